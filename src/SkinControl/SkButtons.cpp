@@ -176,10 +176,16 @@ void TSkSpeedButton::mousePressEvent(QMouseEvent* event) {
                                                     QStyle::SC_ToolButtonMenu, this);
         if (arrow.contains(event->position().toPoint())) {
             event->accept();
-            QMenu* const menu = Menu;
+            const QPointer<QMenu> menu = Menu;
             const QPoint at = mapToGlobal(QPoint(0, height()));
+            const std::function<void()> dropDown = OnDropDown;
             // The menu's actions may destroy this button; nothing of it is used afterwards.
-            GuardedCall([menu, at] { RunMenu(menu, at); });
+            GuardedCall([menu, at, dropDown] {
+                if (dropDown)
+                    dropDown();
+                if (menu)
+                    RunMenu(menu, at);
+            });
             return;
         }
     }

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QToolButton>
 
+#include <functional>
+
 struct TFontSpec;
 class QMenu;
 
@@ -55,6 +57,9 @@ public:
     // The drop-down menu of the "menu" key (not owned); the button shows an arrow for it.
     void SetDropMenu(QMenu* menu);
     QMenu* DropMenu() const { return Menu; }
+    // Runs before the arrow opens the menu, so that a menu filled on demand (history) is filled
+    // as when the button's action shows it.
+    std::function<void()> OnDropDown;
     bool Transparent() const { return IsTransparent; }
 
 protected:

@@ -8,8 +8,8 @@
 #include "engine/SkCommand.h"
 #include "engine/SkStract.h"
 #include "platform/Codec1251.h"
-#include "platform/ConvertError.h"
 #include "platform/Controls.h"
+#include "platform/ConvertError.h"
 #include "platform/HostPath.h"
 #include "platform/Modal.h"
 #include "platform/QtText.h"
@@ -165,6 +165,12 @@ void TfrmMain::FindObjects() {
     HtmlMenu = Engine->GetPopMenu("menu_html");
     HistoryBackMenu = Engine->GetPopMenu("menu_history_back");
     HistoryPrevMenu = Engine->GetPopMenu("menu_history_prev");
+    // A history menu may also open without its command (a speed button's drop-down arrow): it is
+    // filled whenever it opens.
+    if (HistoryBackMenu)
+        HistoryBackMenu->OnBeforePopup = [this] { FillHistoryMenu(true); };
+    if (HistoryPrevMenu)
+        HistoryPrevMenu->OnBeforePopup = [this] { FillHistoryMenu(false); };
 }
 
 void TfrmMain::DoAction(const RHelpAction& action) {
@@ -369,8 +375,8 @@ void TfrmMain::ExportDoc() {
     // a half-written file in place of an existing one.
     QSaveFile out(QString::fromStdString(ToHostPath(target)));
     const auto size = static_cast<qint64>(pack.Size());
-    const bool written = out.open(QIODevice::WriteOnly) && out.write(pack.Data(), size) == size &&
-                         out.commit();
+    const bool written =
+        out.open(QIODevice::WriteOnly) && out.write(pack.Data(), size) == size && out.commit();
     if (!written)
         Dialogs().ShowMessage(Ru("Не удалось сохранить файл ") + target + "\r\n" +
                               FromQString(out.errorString()));
@@ -420,9 +426,15 @@ void TfrmMain::DeleteCurrentFavorite() {
 }
 
 void TfrmMain::ShowHistoryMenu(bool older, int x, int y, int height) {
+    TSkPopMenu* menu = FillHistoryMenu(older);
+    if (menu)
+        menu->PopupAt(x, y + height);
+}
+
+TSkPopMenu* TfrmMain::FillHistoryMenu(bool older) {
     TSkPopMenu* menu = older ? HistoryBackMenu.data() : HistoryPrevMenu.data();
     if (!menu || !Tree)
-        return;
+        return nullptr;
     menu->ClearItems();
     const int count = static_cast<int>(Tree->HistoryCaptions.size());
     const int first = older ? Tree->HistoryPos + 1 : 0;
@@ -432,7 +444,7 @@ void TfrmMain::ShowHistoryMenu(bool older, int x, int y, int height) {
         if (Tree->HistoryNode(n))
             menu->AddItem(Tree->HistoryCaptions[static_cast<size_t>(n)],
                           "history*" + std::to_string(n), "");
-    menu->PopupAt(x, y + height);
+    return menu;
 }
 
 QMenu* TfrmMain::HtmlContextMenu() const {

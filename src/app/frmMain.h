@@ -70,6 +70,8 @@ public:
     // older: the entries behind the current position ("menu_history_back"); otherwise the newer
     // ones ("menu_history_prev"). The menu opens at (x, y + height), under the clicked button.
     void ShowHistoryMenu(bool older, int x, int y, int height);
+    // Refills that menu from the tree's history; null without the menu or the tree.
+    TSkPopMenu* FillHistoryMenu(bool older);
 
     // The view's context menu now: "menu_html" while the document has a ".doc", else none.
     QMenu* HtmlContextMenu() const;

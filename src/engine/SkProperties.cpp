@@ -243,8 +243,7 @@ void FormKey(TSkStract& e, TSkForm* form, const std::string& key, const std::str
         } catch (const std::exception& error) {
             e.ReportError(error.what());
         }
-    }
-    else if (key == "top" || key == "left" || key == "width" || key == "height")
+    } else if (key == "top" || key == "left" || key == "width" || key == "height")
         SetFormEdge(form, key, StrToInt(value));
     else if (key == "action")
         form->FormAction = value;
@@ -394,8 +393,15 @@ void SpeedButtonKey(TSkStract& e, TSkSpeedButton* button, const std::string& key
     else if (key == "font")
         ApplyFont(button, value);
     else if (key == "menu") {
-        if (TSkPopMenu* menu = e.GetPopMenu(value))
+        if (TSkPopMenu* menu = e.GetPopMenu(value)) {
             button->SetDropMenu(menu);
+            // A history menu opened by the arrow is filled as "menu_show" fills it.
+            const QPointer<TSkPopMenu> held(menu);
+            button->OnDropDown = [&e, held] {
+                if (held)
+                    e.RefreshHistoryItems(held);
+            };
+        }
     } else if (key == "skin")
         ApplyThemeObject(button, value);
 }

@@ -570,6 +570,14 @@ TEST_F(MainWindow, HistoryMenusListOlderAndNewerVisits) {
     EXPECT_EQ(Shown(), "Документ четыре");
     EXPECT_FALSE(Window->HasDoc);
     EXPECT_EQ(Messages(), TTexts{});
+
+    // Opened another way than by its command (a drop-down arrow), a menu is filled as well.
+    Run("load*sec\\Two.htm");
+    back->ClearItems();
+    emit back->aboutToShow();
+    EXPECT_EQ(Captions(back), (TTexts{"Четвёртый", "Третий", "Второй", "Первый"}));
+    emit forward->aboutToShow();
+    EXPECT_EQ(Captions(forward), TTexts{});
 }
 
 // ---- the tree: orders, expanding, fast find ----

@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionToolButton>
 #include <QTreeWidgetItemIterator>
 
 #include <set>
@@ -269,6 +271,35 @@ TEST(TreeEngineTest, HistoryMenusOfATree) {
     w.Run("menu_show*full");
     EXPECT_EQ(Items(full), (TMessages{"Статья=tree_go_history*t*0 (checked)"}));
     EXPECT_EQ(w.Popups.size(), 3u + 4u + 1u);
+    EXPECT_EQ(w.Messages(), TMessages{});
+}
+
+// A speed button's drop-down arrow opens its menu without the button's action: a history menu
+// is filled all the same, as "menu_show" fills it.
+TEST(TreeEngineTest, AHistoryMenuOpenedByAButtonsArrowIsFilledFirst) {
+    TTreeWindow w;
+    w.Build(std::string(kForm) + kTree +
+            "[back]\ntype=pop_menu\nglob_action=nil\nhistory_back=t\n"
+            "[b]\ntype=sp_button\nleft=400\ntop=10\nwidth=60\nheight=30\nmenu=back\n");
+    auto* tree = w.Find<TSkTree>("t");
+    auto* button = w.Find<TSkSpeedButton>("b");
+    for (const char* caption : {"Первая", "Вторая"})
+        tree->SelectNode(Node(tree, caption));
+    QStyleOptionToolButton option;
+    option.initFrom(button);
+    option.features = QStyleOptionToolButton::MenuButtonPopup;
+    option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+    const QRect arrow = button->style()->subControlRect(QStyle::CC_ToolButton, &option,
+                                                        QStyle::SC_ToolButtonMenu, button);
+    ASSERT_FALSE(arrow.isEmpty());
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(arrow.center()),
+                      QPointF(button->mapToGlobal(arrow.center())), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(button, &press);
+    ASSERT_EQ(w.Popups.size(), 1u);
+    EXPECT_EQ(w.Popups[0].Menu, w.Engine->GetPopMenu("back"));
+    EXPECT_EQ(Items(w.Engine->GetPopMenu("back")), (TMessages{"Первая=tree_go_history*t*1"}));
+    EXPECT_EQ(w.TakeHanded(), TMessages{});
     EXPECT_EQ(w.Messages(), TMessages{});
 }
 
