@@ -16,8 +16,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMenu>
 #include <QPixmap>
+#include <QTranslator>
 
 #include <cstdio>
 #include <exception>
@@ -100,6 +103,12 @@ int RunReader(int argc, char** argv, const TCommandLine& line) {
     QApplication::setApplicationDisplayName(QStringLiteral("Chitalka"));
     QApplication::setApplicationVersion(QStringLiteral(CHITALKA_VERSION));
     TQtPlatform platform;
+    // Every text of the reader is Russian; the standard dialogs (files, printing) speak it too
+    // when the system has Qt's translations.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
     // The picture's name is the caller's, relative to the folder the reader was started in.
     const std::string shot =
         line.Shot.empty()

@@ -17,7 +17,9 @@
 
 namespace {
 
-QWidget* DialogOwner() { return QApplication::activeWindow(); }
+QWidget* DialogOwner() {
+    return QApplication::activeWindow();
+}
 
 QString Caption() {
     const QString name = QApplication::applicationDisplayName();
@@ -69,21 +71,30 @@ std::string TQtDialogs::OpenFileDialog(const std::string& filter) {
 
 std::string TQtDialogs::SaveFileDialog(const std::string& fileName, const std::string& defaultExt,
                                        const std::string& filter) {
-    QFileDialog dialog(DialogOwner(), QString(), ToQString(fileName), NameFilter(filter));
+    if (SaveFolder.isEmpty() || !QFileInfo(SaveFolder).isDir()) {
+        SaveFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (SaveFolder.isEmpty() || !QFileInfo(SaveFolder).isDir())
+            SaveFolder = QDir::homePath();
+    }
+    QFileDialog dialog(DialogOwner(), QString(), SaveFolder, NameFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(ToQString(defaultExt));
     dialog.selectFile(ToQString(fileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return FromQString(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
+    const QString chosen = dialog.selectedFiles().constFirst();
+    SaveFolder = QFileInfo(chosen).absolutePath();
+    return FromQString(QDir::toNativeSeparators(chosen));
 }
 
 TQtSettingsStore::TQtSettingsStore()
     : TQtSettingsStore(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                       QStringLiteral("/chitalka/registry.ini")) {}
+                       QStringLiteral("/chitalka/registry.ini")) {
+}
 
 TQtSettingsStore::TQtSettingsStore(const QString& fileName)
-    : Store(std::make_unique<QSettings>(fileName, QSettings::IniFormat)) {}
+    : Store(std::make_unique<QSettings>(fileName, QSettings::IniFormat)) {
+}
 
 TQtSettingsStore::~TQtSettingsStore() = default;
 
@@ -111,7 +122,9 @@ bool TQtSettingsStore::DeleteValue(const std::string& key, const std::string& na
     return true;
 }
 
-QString TQtSettingsStore::FileName() const { return Store->fileName(); }
+QString TQtSettingsStore::FileName() const {
+    return Store->fileName();
+}
 
 bool TQtShell::ShellOpen(const std::string& file, const std::string& parameters,
                          const std::string& verb) {
@@ -127,10 +140,10 @@ bool TQtShell::ShellOpen(const std::string& file, const std::string& parameters,
     }
     const QFileInfo info(target);
     if (info.isFile() && info.isExecutable())
-        return QProcess::startDetached(
-            target, QProcess::splitCommand(ToQString(parameters)), QString());
-    const QUrl url = info.exists() ? QUrl::fromLocalFile(info.absoluteFilePath())
-                                   : QUrl::fromUserInput(target);
+        return QProcess::startDetached(target, QProcess::splitCommand(ToQString(parameters)),
+                                       QString());
+    const QUrl url =
+        info.exists() ? QUrl::fromLocalFile(info.absoluteFilePath()) : QUrl::fromUserInput(target);
     return QDesktopServices::openUrl(url);
 }
 
@@ -148,9 +161,9 @@ bool TQtShell::ApplyWallpaper(const std::string& fileName, bool tile) {
         return false;
     const QString uri = QUrl::fromLocalFile(QString::fromStdString(*host)).toString();
     const QString schema = QStringLiteral("org.gnome.desktop.background");
-    bool ok = QProcess::execute(QStringLiteral("gsettings"),
-                                {QStringLiteral("set"), schema, QStringLiteral("picture-uri"),
-                                 uri}) == 0;
+    bool ok =
+        QProcess::execute(QStringLiteral("gsettings"),
+                          {QStringLiteral("set"), schema, QStringLiteral("picture-uri"), uri}) == 0;
     QProcess::execute(QStringLiteral("gsettings"),
                       {QStringLiteral("set"), schema, QStringLiteral("picture-uri-dark"), uri});
     QProcess::execute(QStringLiteral("gsettings"),
@@ -159,8 +172,8 @@ bool TQtShell::ApplyWallpaper(const std::string& fileName, bool tile) {
     if (!ok)
         return false;
     QProcess check;
-    check.start(QStringLiteral("gsettings"), {QStringLiteral("get"), schema,
-                                              QStringLiteral("picture-uri")});
+    check.start(QStringLiteral("gsettings"),
+                {QStringLiteral("get"), schema, QStringLiteral("picture-uri")});
     check.waitForFinished(3000);
     return QString::fromUtf8(check.readAllStandardOutput()).contains(uri);
 }

@@ -18,6 +18,11 @@ public:
     std::string OpenFileDialog(const std::string& filter) override;
     std::string SaveFileDialog(const std::string& fileName, const std::string& defaultExt,
                                const std::string& filter) override;
+
+private:
+    // Where the next save dialog opens: the folder saved to last, at first the user's documents
+    // (the program's own folder is often a read-only disc).
+    QString SaveFolder;
 };
 
 // Keys are stored in their normal form (SettingsPath), so letter case never matters.
@@ -29,8 +34,7 @@ public:
     ~TQtSettingsStore() override;
     bool WriteString(const std::string& key, const std::string& name,
                      const std::string& value) override;
-    std::optional<std::string> ReadString(const std::string& key,
-                                          const std::string& name) override;
+    std::optional<std::string> ReadString(const std::string& key, const std::string& name) override;
     bool DeleteValue(const std::string& key, const std::string& name) override;
     QString FileName() const;
 
