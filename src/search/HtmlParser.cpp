@@ -327,6 +327,91 @@ inline size_t FirstBit(const std::vector<uint64_t>& bits, size_t from, size_t to
     }
 }
 
+// The first read of a document's bytes comes from memory: fetched this far ahead, they are in
+// the cache when the scan reaches them, which the processor's own fetching does not keep up with.
+constexpr size_t kFetchAhead = 2048;
+
+// The maps of one block of m <= 64 bytes at i, a byte at a time; with Check, false when an LF
+// does not follow a CR, a CR is not followed by an LF, or a NUL stands there.
+template <bool Check>
+bool MapBlockBytes(const char* bytes, size_t i, size_t m, char* copy, uint64_t& less,
+                   uint64_t& angle, uint64_t& amp) {
+    if (Check)
+        for (size_t j = i; j < i + m; ++j)
+            if ((bytes[j] == '\n') != (j > 0 && bytes[j - 1] == '\r') || bytes[j] == '\0')
+                return false;
+    if (copy)
+        std::memcpy(copy + i, bytes + i, m);
+    less = MaskTail(bytes + i, m, '<');
+    angle = less | MaskTail(bytes + i, m, '>');
+    amp = MaskTail(bytes + i, m, '&');
+    return true;
+}
+
+// Maps the n bytes' "<", "<" or ">", and "&", one bit a byte, copying them to copy unless it is
+// null. With Check, tells whether they are already a joined text: every LF right after a CR and
+// no NUL (a text that ends with CR LF then has every CR before an LF); the maps are of no use when
+// it is false.
+template <bool Check>
+bool MapBytes(const char* bytes, size_t n, char* copy, uint64_t* less, uint64_t* angle,
+              uint64_t* amp) {
+    if (n == 0)
+        return true;
+    // The first block has no byte before it: it is mapped with the last one, a byte at a time.
+    if (!MapBlockBytes<Check>(bytes, 0, n < 64 ? n : 64, copy, less[0], angle[0], amp[0]))
+        return false;
+    size_t i = 64;
+    size_t w = 1;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i nul = _mm_setzero_si128();
+    const __m128i lt = _mm_set1_epi8('<');
+    const __m128i gt = _mm_set1_epi8('>');
+    const __m128i am = _mm_set1_epi8('&');
+    __m128i bad = _mm_setzero_si128();
+    for (; i + 64 <= n; i += 64, ++w) {
+        if (i + kFetchAhead < n)
+            __builtin_prefetch(bytes + i + kFetchAhead);
+        uint64_t l = 0;
+        uint64_t g = 0;
+        uint64_t a = 0;
+        const auto part = [&](size_t at, unsigned shift) {
+            const __m128i here = Load16(bytes + at);
+            if (Check) {
+                const __m128i before = Load16(bytes + at - 1);
+                bad = _mm_or_si128(
+                    bad, _mm_xor_si128(_mm_cmpeq_epi8(here, lf), _mm_cmpeq_epi8(before, cr)));
+                bad = _mm_or_si128(bad, _mm_cmpeq_epi8(here, nul));
+            }
+            if (copy)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + at), here);
+            const __m128i isLess = _mm_cmpeq_epi8(here, lt);
+            const auto bits = [](__m128i v) {
+                return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v)));
+            };
+            l |= bits(isLess) << shift;
+            g |= bits(_mm_or_si128(isLess, _mm_cmpeq_epi8(here, gt))) << shift;
+            a |= bits(_mm_cmpeq_epi8(here, am)) << shift;
+        };
+        part(i, 0);
+        part(i + 16, 16);
+        part(i + 32, 32);
+        part(i + 48, 48);
+        less[w] = l;
+        angle[w] = g;
+        amp[w] = a;
+    }
+    if (Check && _mm_movemask_epi8(bad) != 0)
+        return false;
+#endif
+    for (; i < n; i += 64, ++w) // the last, partial block; every block without SSE2
+        if (!MapBlockBytes<Check>(bytes, i, n - i < 64 ? n - i : 64, copy, less[w], angle[w],
+                                  amp[w]))
+            return false;
+    return true;
+}
+
 bool IsScriptName(const char* p, size_t n) {
     static constexpr char kScript[] = "script";
     if (n != 6)
@@ -508,62 +593,7 @@ bool TLegHtmlParser::ScanText(const char* bytes, size_t n, char* copy) {
     LessBits.resize(words);
     AngleBits.resize(words);
     AmpBits.resize(words);
-    size_t i = 0;
-    size_t w = 0;
-    // An LF exactly where the byte before is a CR, and no NUL; the text ends with CR LF, so its
-    // last CR has its LF.
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i nul = _mm_setzero_si128();
-    const __m128i less = _mm_set1_epi8('<');
-    const __m128i greater = _mm_set1_epi8('>');
-    const __m128i amp = _mm_set1_epi8('&');
-    __m128i bad = _mm_setzero_si128();
-    for (; i + 64 <= n; i += 64, ++w) {
-        uint64_t l = 0;
-        uint64_t g = 0;
-        uint64_t a = 0;
-        for (unsigned k = 0; k < 4; ++k) {
-            const size_t at = i + 16 * k;
-            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-            const __m128i before =
-                at == 0 ? _mm_slli_si128(here, 1)
-                        : _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at - 1));
-            bad = _mm_or_si128(bad,
-                               _mm_xor_si128(_mm_cmpeq_epi8(here, lf), _mm_cmpeq_epi8(before, cr)));
-            bad = _mm_or_si128(bad, _mm_cmpeq_epi8(here, nul));
-            if (copy)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + at), here);
-            const __m128i isLess = _mm_cmpeq_epi8(here, less);
-            const auto shift = 16 * k;
-            l |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(isLess))) << shift;
-            g |= static_cast<uint64_t>(static_cast<unsigned>(
-                     _mm_movemask_epi8(_mm_or_si128(isLess, _mm_cmpeq_epi8(here, greater)))))
-                 << shift;
-            a |= static_cast<uint64_t>(
-                     static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, amp))))
-                 << shift;
-        }
-        LessBits[w] = l;
-        AngleBits[w] = g;
-        AmpBits[w] = a;
-    }
-    if (_mm_movemask_epi8(bad) != 0)
-        return false;
-#endif
-    for (; i < n; i += 64, ++w) { // the last, partial block; every block without SSE2
-        const size_t m = n - i < 64 ? n - i : 64;
-        for (size_t j = i; j < i + m; ++j)
-            if ((bytes[j] == '\n') != (j > 0 && bytes[j - 1] == '\r') || bytes[j] == '\0')
-                return false;
-        if (copy)
-            std::memcpy(copy + i, bytes + i, m);
-        LessBits[w] = MaskTail(bytes + i, m, '<');
-        AngleBits[w] = LessBits[w] | MaskTail(bytes + i, m, '>');
-        AmpBits[w] = MaskTail(bytes + i, m, '&');
-    }
-    return true;
+    return MapBytes<true>(bytes, n, copy, LessBits.data(), AngleBits.data(), AmpBits.data());
 }
 
 void TLegHtmlParser::MapSpecials() {
@@ -571,39 +601,7 @@ void TLegHtmlParser::MapSpecials() {
     LessBits.resize(words);
     AngleBits.resize(words);
     AmpBits.resize(words);
-    size_t i = 0;
-    size_t w = 0;
-#if defined(__SSE2__)
-    const __m128i less = _mm_set1_epi8('<');
-    const __m128i greater = _mm_set1_epi8('>');
-    const __m128i amp = _mm_set1_epi8('&');
-    for (; i + 64 <= N; i += 64, ++w) {
-        uint64_t l = 0;
-        uint64_t g = 0;
-        uint64_t a = 0;
-        for (unsigned k = 0; k < 4; ++k) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(T + i + 16 * k));
-            const __m128i isLess = _mm_cmpeq_epi8(block, less);
-            const auto shift = 16 * k;
-            l |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(isLess))) << shift;
-            g |= static_cast<uint64_t>(static_cast<unsigned>(
-                     _mm_movemask_epi8(_mm_or_si128(isLess, _mm_cmpeq_epi8(block, greater)))))
-                 << shift;
-            a |= static_cast<uint64_t>(
-                     static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, amp))))
-                 << shift;
-        }
-        LessBits[w] = l;
-        AngleBits[w] = g;
-        AmpBits[w] = a;
-    }
-#endif
-    for (; i < N; i += 64, ++w) { // the last, partial block; every block without SSE2
-        const size_t n = N - i < 64 ? N - i : 64;
-        LessBits[w] = MaskTail(T + i, n, '<');
-        AngleBits[w] = LessBits[w] | MaskTail(T + i, n, '>');
-        AmpBits[w] = MaskTail(T + i, n, '&');
-    }
+    MapBytes<false>(T, N, nullptr, LessBits.data(), AngleBits.data(), AmpBits.data());
 }
 
 CHITALKA_HOT_INLINE size_t TLegHtmlParser::ReadToken(size_t s) {
