@@ -12,6 +12,7 @@
 #include "platform/MemoryServices.h"
 #include "platform/Modal.h"
 #include "platform/QtServices.h"
+#include "platform/QuitSignals.h"
 
 #include <QApplication>
 #include <QDir>
@@ -87,6 +88,7 @@ int RunMainWindow(const TCommandLine& line, const std::string& shot) {
             }
         } else {
             window.show();
+            QuitOnTerminationSignals();
             status = QApplication::exec();
         }
     }

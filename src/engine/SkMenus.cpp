@@ -186,6 +186,7 @@ void TSkStract::AddFavorite(const std::string& entry) {
         if (menu->ItemCount() > menu->FixedCount + menu->LastCount + kMaxFavorites)
             menu->DeleteAt(menu->ItemCount() - menu->LastCount - 1);
     }
+    StoreChangedFavorites();
 }
 
 void TSkStract::DeleteFavorite(const std::string& text) {
@@ -199,6 +200,12 @@ void TSkStract::DeleteFavorite(const std::string& text) {
     while (!names.empty())
         if (TSkPopMenu* menu = GetPopMenu(SplitHead(names, ";")))
             menu->DeleteByValue(text);
+    StoreChangedFavorites();
+}
+
+void TSkStract::StoreChangedFavorites() {
+    if (!ReadingFavorites && !RegistryPath.empty())
+        SaveFavorites(false);
 }
 
 void TSkStract::ReadFavorite() {
@@ -209,11 +216,18 @@ void TSkStract::ReadFavorite() {
         return;
     }
     // Each entry goes to the front, so the newest (index 0) is read last and ends up first.
-    for (int n = kMaxFavorites; n >= 0; --n) {
-        const std::string entry = ReadReg(FavoriteName(n));
-        if (!entry.empty())
-            AddFavorite(entry);
+    ReadingFavorites = true;
+    try {
+        for (int n = kMaxFavorites; n >= 0; --n) {
+            const std::string entry = ReadReg(FavoriteName(n));
+            if (!entry.empty())
+                AddFavorite(entry);
+        }
+    } catch (...) {
+        ReadingFavorites = false;
+        throw;
     }
+    ReadingFavorites = false;
 }
 
 void TSkStract::SaveFavorites(bool freeList) {

@@ -52,9 +52,34 @@ enum class TWindowState;
 
 // The object types of structure files, in registry order.
 enum class TObjectType {
-    Button, SpButton, Panel, ParentPanel, Html, Split, Label, TrackBar, Tree, TreeEx, Flash, Media,
-    ListBox, ScrollBox, Image, PopMenu, Gif, EditBox, CheckBox, RButton, ProgressBar, ComboBox,
-    ListImg, Pic, Grid, HtmlGrid, SpinEdit, Diagram,
+    Button,
+    SpButton,
+    Panel,
+    ParentPanel,
+    Html,
+    Split,
+    Label,
+    TrackBar,
+    Tree,
+    TreeEx,
+    Flash,
+    Media,
+    ListBox,
+    ScrollBox,
+    Image,
+    PopMenu,
+    Gif,
+    EditBox,
+    CheckBox,
+    RButton,
+    ProgressBar,
+    ComboBox,
+    ListImg,
+    Pic,
+    Grid,
+    HtmlGrid,
+    SpinEdit,
+    Diagram,
     Count
 };
 constexpr int kObjectTypeCount = static_cast<int>(TObjectType::Count);
@@ -167,6 +192,10 @@ private:
     void Register(QObject* object, TObjectType type, const std::string& section);
     void MakeChildren(QWidget* parent, const std::string& parentSection);
     void ApplyButtonGroups(bool maximized);
+    // A change of the favorites is stored at once, not only when the engine goes: a run that
+    // does not end normally keeps them. Not while they are being read back.
+    void StoreChangedFavorites();
+    bool ReadingFavorites = false;
     // Entry points from Qt events: run the body and show any error in a message box, so that no
     // exception reaches the event loop.
     template <typename F> void Guarded(F&& body);
@@ -174,8 +203,8 @@ private:
     std::vector<QPointer<QObject>> All;
     std::array<std::vector<QPointer<QObject>>, kObjectTypeCount> Lists;
     std::vector<std::string> Sections; // parallel to All
-    TStrings WorkList;                  // "section=master" items of the build passes
-    std::string FormName;               // lower-cased
+    TStrings WorkList;                 // "section=master" items of the build passes
+    std::string FormName;              // lower-cased
     std::unique_ptr<TSplashWindow> Splash;
     int DispatchDepth = 0;
     bool DispatchStopped = false; // a command loop was cut: the enclosing commands stop too

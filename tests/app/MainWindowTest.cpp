@@ -245,6 +245,10 @@ public:
                 list.push_back(cp1251::ToUtf8(entry));
         return list;
     }
+    // A value the window stored under its "reg_dat" key, as stored (Windows-1251).
+    std::string Stored(const std::string& name) {
+        return Store.ReadString("\\Software\\MainTest", name).value_or("<none>");
+    }
     // Whether the ".doc" functions are offered: export, print, add-favorite.
     std::vector<bool> DocFunctions() const {
         return {Button("but_export")->isEnabled(), Button("but_print")->isEnabled(),
@@ -508,6 +512,11 @@ TEST_F(MainWindow, FavoritesSurviveARestart) {
     }
     const TTexts saved = Favorites();
     ASSERT_EQ(saved.size(), 3U);
+    // Each is stored as it is added, before the window closes.
+    EXPECT_EQ(Stored("favorite_0"), W("Первый=load*one.htm"));
+    EXPECT_EQ(Stored("favorite_2"), W("Четвёртый=load*four.htm"));
+    Act("del_favorite"); // nothing chosen in the menu: nothing deleted
+    EXPECT_EQ(Stored("favorite_2"), W("Четвёртый=load*four.htm"));
     Restart();
     EXPECT_EQ(Messages(), TTexts{});
     EXPECT_EQ(Favorites(), saved);

@@ -250,8 +250,11 @@ TEST(MenuTest, FavoritesAreStoredAndReadBack) {
                                                               "Тема 3=t3", "Тема 4=t4"}));
     EXPECT_EQ(cp1251::ToUtf8(w.Engine->GetPopMenu("fav")->ItemAt(2)->Caption()), "Тема 0");
 
+    // Each deletion is stored at once.
     w.Engine->DeleteFavorite("t4");
     w.Engine->DeleteFavorite("t0");
+    EXPECT_EQ(Setting(w, "favorite_0"), "Тема 1=t1");
+    EXPECT_EQ(Setting(w, "favorite_3"), "<none>");
     w.Close();
     EXPECT_EQ(Setting(w, "favorite_0"), "Тема 1=t1");
     EXPECT_EQ(Setting(w, "favorite_1"), "Тема 2=t2");
