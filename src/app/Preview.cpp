@@ -13,37 +13,17 @@
 #include <memory>
 #include <ostream>
 
+void TLineDialogs::Line(const std::string& text) {
+    std::string flat;
+    for (char c : text) {
+        if (c == '\r')
+            continue;
+        flat += c == '\n' ? ' ' : c;
+    }
+    Stream << cp1251::ToUtf8(flat) << std::endl;
+}
+
 namespace {
-
-// Messages of a run without a reader in front of it: one line each on the error stream, and
-// every question answered "no".
-class TLineDialogs : public TDialogService {
-public:
-    explicit TLineDialogs(std::ostream& stream) : Stream(stream) {}
-    void ShowMessage(const std::string& text, const TFontSpec* = nullptr) override { Line(text); }
-    void ShowError(const std::string& text) override { Line(text); }
-    bool Confirm(const std::string& text) override {
-        Line(text);
-        return false;
-    }
-    std::string OpenFileDialog(const std::string&) override { return {}; }
-    std::string SaveFileDialog(const std::string&, const std::string&,
-                               const std::string&) override {
-        return {};
-    }
-
-private:
-    void Line(const std::string& text) {
-        std::string flat;
-        for (char c : text) {
-            if (c == '\r')
-                continue;
-            flat += c == '\n' ? ' ' : c;
-        }
-        Stream << cp1251::ToUtf8(flat) << std::endl;
-    }
-    std::ostream& Stream;
-};
 
 std::string FormSectionName(const TSkStract& engine) {
     std::string name;

@@ -2,11 +2,35 @@
 // The disc author's preview: one structure file built in a generic window, then shown, listed
 // object by object (--dump) or saved as a picture (--shot).
 
+#include "platform/Services.h"
+
 #include <iosfwd>
 #include <string>
 #include <vector>
 
 class TSkStract;
+
+// Messages of a run without a reader in front of it (--dump, --shot): one line each on a stream,
+// every question answered "no", every file dialog cancelled.
+class TLineDialogs : public TDialogService {
+public:
+    explicit TLineDialogs(std::ostream& stream) : Stream(stream) {}
+    void ShowMessage(const std::string& text, const TFontSpec* = nullptr) override { Line(text); }
+    void ShowError(const std::string& text) override { Line(text); }
+    bool Confirm(const std::string& text) override {
+        Line(text);
+        return false;
+    }
+    std::string OpenFileDialog(const std::string&) override { return {}; }
+    std::string SaveFileDialog(const std::string&, const std::string&,
+                               const std::string&) override {
+        return {};
+    }
+
+private:
+    void Line(const std::string& text);
+    std::ostream& Stream;
+};
 
 struct TPreviewRequest {
     std::string StructFile; // Windows-1251, read through the archive like any structure file

@@ -30,37 +30,11 @@
 
 namespace {
 
-// Messages of a run without a reader in front of it: one line each on the error stream, every
-// question answered "no", every file dialog cancelled.
-class TUnattendedDialogs : public TDialogService {
-public:
-    void ShowMessage(const std::string& text, const TFontSpec* = nullptr) override { Line(text); }
-    void ShowError(const std::string& text) override { Line(text); }
-    bool Confirm(const std::string& text) override {
-        Line(text);
-        return false;
-    }
-    std::string OpenFileDialog(const std::string&) override { return {}; }
-    std::string SaveFileDialog(const std::string&, const std::string&,
-                               const std::string&) override {
-        return {};
-    }
-
-private:
-    static void Line(const std::string& text) {
-        std::string flat;
-        for (char c : text)
-            if (c != '\r')
-                flat += c == '\n' ? ' ' : c;
-        std::cerr << cp1251::ToUtf8(flat) << std::endl;
-    }
-};
-
 // The reader's own window. --dump and --shot run it unattended: messages on the error stream,
 // modal windows and menus closed at once, the user's stored positions and favorites untouched.
 int RunMainWindow(const TCommandLine& line, const std::string& shot) {
     const bool unattended = line.Dump || !shot.empty();
-    TUnattendedDialogs lineDialogs;
+    TLineDialogs lineDialogs(std::cerr);
     TMemorySettings scratchSettings;
     std::unique_ptr<TDialogsGuard> dialogsGuard;
     std::unique_ptr<TSettingsGuard> settingsGuard;

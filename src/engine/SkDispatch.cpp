@@ -24,7 +24,6 @@
 
 #include <QSignalBlocker>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -61,28 +60,6 @@ void ApplyButtonPosition(RHelpAction& action, const QWidget* button) {
     action.Height = button->height();
     action.X = origin.x();
     action.Y = origin.y();
-}
-
-// True when the canonical path of target (symbolic links resolved, ".." folded) lies inside the
-// program folder.
-bool InsideProgramFolder(const std::string& target) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path folder = fs::weakly_canonical(fs::path(ToHostPath(ProgramDir())), error);
-    if (error)
-        return false;
-    const fs::path file = fs::weakly_canonical(fs::path(ToHostPath(target)), error);
-    if (error)
-        return false;
-    auto f = folder.begin();
-    auto p = file.begin();
-    for (; f != folder.end(); ++f, ++p) {
-        if (f->empty())
-            continue; // the trailing separator of the folder
-        if (p == file.end() || *f != *p)
-            return false;
-    }
-    return p != file.end();
 }
 
 void ShowStructureWindow(TSkStract& e, const std::string& structFile) {

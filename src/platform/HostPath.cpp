@@ -101,11 +101,19 @@ std::string ToHostPath(std::string_view name) {
     return out;
 }
 
-std::string FromHostPath(std::string_view hostPath) { return cp1251::FromUtf8(hostPath); }
+std::string FromHostPath(std::string_view hostPath) {
+    return cp1251::FromUtf8(hostPath);
+}
 
-std::optional<std::string> ResolveHostFile(std::string_view name) { return Resolve(name, false); }
-std::optional<std::string> ResolveHostFolder(std::string_view name) { return Resolve(name, true); }
-bool HostFileExists(std::string_view name) { return ResolveHostFile(name).has_value(); }
+std::optional<std::string> ResolveHostFile(std::string_view name) {
+    return Resolve(name, false);
+}
+std::optional<std::string> ResolveHostFolder(std::string_view name) {
+    return Resolve(name, true);
+}
+bool HostFileExists(std::string_view name) {
+    return ResolveHostFile(name).has_value();
+}
 
 bool ReadHostFile(std::string_view name, std::string& out) {
     out.clear();
@@ -181,15 +189,16 @@ int DriveKindFromMounts(std::string_view mounts, const std::string& hostPath,
         std::string decoded;
         for (size_t i = 0; i < point.size(); ++i) {
             if (point[i] == '\\' && i + 3 < point.size()) {
-                decoded += static_cast<char>(std::strtol(point.substr(i + 1, 3).c_str(), nullptr, 8));
+                decoded +=
+                    static_cast<char>(std::strtol(point.substr(i + 1, 3).c_str(), nullptr, 8));
                 i += 3;
             } else {
                 decoded += point[i];
             }
         }
-        const bool inside =
-            hostPath.compare(0, decoded.size(), decoded) == 0 &&
-            (decoded == "/" || hostPath.size() == decoded.size() || hostPath[decoded.size()] == '/');
+        const bool inside = hostPath.compare(0, decoded.size(), decoded) == 0 &&
+                            (decoded == "/" || hostPath.size() == decoded.size() ||
+                             hostPath[decoded.size()] == '/');
         if (inside && decoded.size() >= bestPoint.size()) {
             bestPoint = decoded;
             bestType = type;
@@ -198,8 +207,9 @@ int DriveKindFromMounts(std::string_view mounts, const std::string& hostPath,
     }
     if (bestType == "iso9660" || bestType == "udf" || bestType.find("iso") != std::string::npos)
         return dkCdRom;
-    static const char* const network[] = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs",
-                                          "afs", "9p", "fuse.sshfs", "sshfs", "davfs", "fuse.davfs2"};
+    static const char* const network[] = {"nfs",        "nfs4",  "cifs",  "smb3",
+                                          "smbfs",      "ncpfs", "afs",   "9p",
+                                          "fuse.sshfs", "sshfs", "davfs", "fuse.davfs2"};
     for (const char* kind : network)
         if (bestType == kind)
             return dkNetwork;
@@ -226,4 +236,24 @@ int DriveKindOfPath(const std::string& hostPath) {
         int value = 0;
         return static_cast<bool>(flag >> value) && value == 1;
     });
+}
+
+bool InsideProgramFolder(std::string_view name) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path folder = fs::weakly_canonical(fs::path(ToHostPath(ProgramFolder())), error);
+    if (error)
+        return false;
+    const fs::path file = fs::weakly_canonical(fs::path(ToHostPath(name)), error);
+    if (error)
+        return false;
+    auto f = folder.begin();
+    auto p = file.begin();
+    for (; f != folder.end(); ++f, ++p) {
+        if (f->empty())
+            continue; // the folder's trailing separator
+        if (p == file.end() || *f != *p)
+            return false;
+    }
+    return p != file.end();
 }

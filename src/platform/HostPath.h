@@ -11,7 +11,9 @@
 // True for a host-absolute name: a leading "/" here (a drive letter and ":" on Windows). The one
 // place that decides it; a leading "\" is not absolute (it is program-relative to the callers).
 bool IsAbsolutePath(std::string_view name);
-inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+inline bool IsPathSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 // The host spelling of a name: separators made "/", text converted to UTF-8.
 std::string ToHostPath(std::string_view name);
@@ -32,6 +34,9 @@ std::string ProgramFolder();
 // The executable's full name in the system's spelling.
 std::string ExecutableFile();
 void SetProgramFolderOverride(const std::string& folder);
+// True when the name's canonical path (links resolved, ".." folded) lies inside the program
+// folder: what a disc may start or open must come from the disc.
+bool InsideProgramFolder(std::string_view name);
 
 // The folder the Windows folder stands for: the user's data folder for the reader, created on
 // demand, with a trailing separator.

@@ -33,7 +33,6 @@
 #include <QUrl>
 
 #include <cctype>
-#include <filesystem>
 #include <system_error>
 
 namespace {
@@ -222,27 +221,6 @@ QImage DecodePicture(const std::string& bytes) {
     if (image.isNull())
         throw EPictureError(FromQString(reader.errorString()));
     return image;
-}
-
-// True when the canonical path (links resolved, ".." folded) lies inside the program folder.
-bool InsideProgramFolder(const std::string& target) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path folder = fs::weakly_canonical(fs::path(ToHostPath(ProgramDir())), error);
-    if (error)
-        return false;
-    const fs::path file = fs::weakly_canonical(fs::path(ToHostPath(target)), error);
-    if (error)
-        return false;
-    auto f = folder.begin();
-    auto p = file.begin();
-    for (; f != folder.end(); ++f, ++p) {
-        if (f->empty())
-            continue; // the folder's trailing separator
-        if (p == file.end() || *f != *p)
-            return false;
-    }
-    return p != file.end();
 }
 
 // Programs, scripts and desktop launchers: a document may name them, but never start them.
