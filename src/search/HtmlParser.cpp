@@ -549,6 +549,7 @@ void TLegHtmlParser::Parse() {
     Mode = TMode::Normal;
     Parsing = true;
     Stopped = false;
+    RunFilter = nullptr;
     StepCount = 0;
     ++Serial;
     Raw.reserve(16);
@@ -576,6 +577,7 @@ void TLegHtmlParser::Parse() {
     ErrorCode = 0;
     Parsing = false;
     Stopped = false;
+    RunFilter = nullptr;
     if (HasPending) {
         Text.swap(Pending);
         HasPending = false;
@@ -628,7 +630,7 @@ CHITALKA_HOT_INLINE size_t TLegHtmlParser::ReadPlainTag(size_t s) {
         Mode = TMode::Script;
     if (OnBlock)
         OnBlock(*this, std::string_view(T + s, p - s + 1));
-    if (OnTag)
+    if (OnTag && p - s - 1 >= MinTagLength)
         OnTag(*this, std::string_view(T + s + 1, p - s - 1), Attributes);
     return StepPastClose(p);
 }
@@ -641,6 +643,11 @@ CHITALKA_HOT_INLINE size_t TLegHtmlParser::ReadText(size_t s) {
         return FirstBit(LessBits, first, N);
     }
     const size_t next = first;
+    const auto skipped = [this, s, next] {
+        return RunFilter && FirstBit(*RunFilter, s, next) == next;
+    };
+    if (!OnBlock && (!OnText || skipped()))
+        return next;
     const char* end = T + next;
     // One trailing line break belongs to the source's layout, not to the text.
     if (end - begin >= 2 && end[-2] == '\r' && end[-1] == '\n')
@@ -651,7 +658,7 @@ CHITALKA_HOT_INLINE size_t TLegHtmlParser::ReadText(size_t s) {
         return next;
     if (OnBlock)
         OnBlock(*this, std::string_view(begin, static_cast<size_t>(end - begin)));
-    if (OnText) {
+    if (OnText && !skipped()) {
         const char* a = begin;
         while (a < end && static_cast<unsigned char>(*a) <= 32)
             ++a;
@@ -822,7 +829,7 @@ size_t TLegHtmlParser::ReadMarkup(size_t s) {
             }
             OnDTDTag(*this, text);
         }
-    } else if (OnTag) {
+    } else if (OnTag && nameEnd - name >= MinTagLength) {
         RaiseTag(name, nameEnd, ampersand);
     }
     return StepPastClose(p);

@@ -79,6 +79,9 @@ public:
     // never lengthens a text, so a consumer looking for a text of n bytes sets n and is spared the
     // shorter runs, undecoded.
     size_t MinTextLength = 0;
+    // OnTag skips the tags whose names are shorter than this as written. Decoding never lengthens
+    // a name either, so a consumer of certain names sets the length of the shortest.
+    size_t MinTagLength = 0;
 
     TTokenEvent OnBlock;   // raw text of every token, before its own event
     TErrorEvent OnError;   // a syntax error; without a handler parsing simply goes on
@@ -115,6 +118,11 @@ public:
     void Parse();
     // Ends the parse after the events of the token in hand; may be called from any handler.
     void StopParse() { Stopped = true; }
+    // For a handler that has mapped the working text for what it looks for in the runs: from now
+    // to the end of the parse in hand, OnText skips the runs whose bytes as written (from the
+    // run's start to the next "<") hold no set bit of map (one bit a byte, as AmpersandMap). The
+    // map must stay as it is until the parse returns.
+    void SkipRunsOutside(const std::vector<uint64_t>& map) { RunFilter = &map; }
 
     // While an event runs: the 1-based position where its token starts.
     size_t TokenPosition() const { return TokenStart + 1; }
@@ -169,6 +177,7 @@ private:
     size_t TokenStart = 0;
     size_t StepCount = 0;
     uint64_t Serial = 0;
+    const std::vector<uint64_t>* RunFilter = nullptr; // of the parse in hand
 
     // Reused buffers: attribute spans as read, decoded texts, the attribute list of OnTag.
     struct TRawAttribute {

@@ -2,6 +2,7 @@
 
 #include "platform/Codec1251.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -60,6 +61,10 @@ inline size_t FirstBit(const std::vector<uint64_t>& bits, size_t from, size_t to
     }
 }
 
+// The tags that open and close the title element, whose text the rule passes over.
+constexpr std::string_view kTitle = "title";
+constexpr std::string_view kTitleEnd = "/title";
+
 } // namespace
 
 void TSearchMatcher::SetSearchText(std::string_view searchText) {
@@ -91,6 +96,7 @@ void TSearchMatcher::SetSearchText(std::string_view searchText) {
 void TSearchMatcher::Attach(TLegHtmlParser& parser) {
     parser.Translate = false;
     parser.TagAttributes = false;
+    parser.MinTagLength = std::min(kTitle.size(), kTitleEnd.size());
     parser.OnTag = [this](TLegHtmlParser&, std::string_view tag, const THtmlAttributes&) {
         RawTag(tag);
     };
@@ -101,9 +107,9 @@ void TSearchMatcher::Attach(TLegHtmlParser& parser) {
 }
 
 void TSearchMatcher::Tag(std::string_view tag) {
-    if (tag == "title")
+    if (tag == kTitle)
         InTitleElement = true;
-    else if (tag == "/title")
+    else if (tag == kTitleEnd)
         InTitleElement = false;
 }
 
@@ -205,23 +211,46 @@ void TSearchMatcher::MapText(std::string_view text, const std::vector<uint64_t>&
     const size_t words = (n + 63) / 64;
     StartBits.assign(words, 0);
     MakingBits.assign(words, 0);
+    // Where the "&" stand, listed first: four of a word's bits are read without a branch, so that
+    // the irregular spacing of references costs few mispredicted jumps.
+    const size_t ampWords = std::min(words, amps.size());
+    if (AmpAt.size() < n + 4)
+        AmpAt.resize(n + 4);
+    uint32_t* const ampAt = AmpAt.data();
+    size_t count = 0;
+    for (size_t w = 0; w < ampWords; ++w) {
+        uint64_t m = amps[w];
+        const auto base = static_cast<uint32_t>(w << 6);
+        for (unsigned j = 0; j < 4; ++j) {
+            // The lowest bit (63 for none: that entry is overwritten, count does not move).
+            ampAt[count] = base + static_cast<uint32_t>(__builtin_ctzll(m | (uint64_t(1) << 63)));
+            count += m != 0;
+            m &= m - 1;
+        }
+        for (; m != 0; m &= m - 1)
+            ampAt[count++] = base + static_cast<uint32_t>(__builtin_ctzll(m));
+    }
+    // Most references begin so that they cannot make a byte of the search text: their first two
+    // bytes are looked up, and only the others read to their ";".
+    size_t leads = 0;
+    for (size_t j = 0; j < count; ++j) {
+        const size_t a = ampAt[j];
+        ampAt[leads] = static_cast<uint32_t>(a);
+        leads += a + 2 < n && MakingLead(t[a + 1], t[a + 2]);
+    }
     // A reference is read as the run it stands in reads it: its name ends at the first ";" or
     // "&" after it. A run ends before a "<", and what it loses at its end (bytes up to 32) holds
     // neither, so a "<" first means no reference.
-    for (size_t w = 0; w < words && w < amps.size(); ++w) {
-        for (uint64_t m = amps[w]; m != 0; m &= m - 1) {
-            const size_t at = (w << 6) + static_cast<size_t>(__builtin_ctzll(m));
-            if (at + 2 >= n || !MakingLead(t[at + 1], t[at + 2]))
-                continue; // no reference that begins so makes a byte of the search text
-            size_t stop = at + 1;
-            while (stop < n && t[stop] != ';' && t[stop] != '&' && t[stop] != '<')
-                ++stop;
-            if (stop == n || t[stop] != ';')
-                continue;
-            const int code = ReferenceByte(std::string_view(t + at + 1, stop - at - 1));
-            if (code >= 0 && Makes[cp1251::kLower[code]])
-                MakingBits[w] |= uint64_t(1) << (at & 63);
-        }
+    for (size_t j = 0; j < leads; ++j) {
+        const size_t a = ampAt[j];
+        size_t stop = a + 1;
+        while (stop < n && t[stop] != ';' && t[stop] != '&' && t[stop] != '<')
+            ++stop;
+        if (stop == n || t[stop] != ';')
+            continue;
+        const int code = ReferenceByte(std::string_view(t + a + 1, stop - a - 1));
+        if (code >= 0 && Makes[cp1251::kLower[code]])
+            MakingBits[a >> 6] |= uint64_t(1) << (a & 63);
     }
     size_t i = 0;
 #if defined(__SSE2__)
@@ -255,10 +284,12 @@ void TSearchMatcher::MapText(std::string_view text, const std::vector<uint64_t>&
         if (fits(static_cast<unsigned char>(t[i]), FirstBytes) &&
             fits(static_cast<unsigned char>(t[i + k - 1]), LastBytes))
             StartBits[i >> 6] |= uint64_t(1) << (i & 63);
+    RunBits.resize(words);
+    for (size_t w = 0; w < words; ++w)
+        RunBits[w] = StartBits[w] | MakingBits[w];
 }
 
-CHITALKA_HOT_INLINE bool TSearchMatcher::MappedText(const TLegHtmlParser& parser,
-                                                    std::string_view run) {
+CHITALKA_HOT_INLINE bool TSearchMatcher::MappedText(TLegHtmlParser& parser, std::string_view run) {
     if (InTitleElement || run.size() < Find.size() || Find.empty())
         return false;
     const std::string_view text = parser.WorkingText();
@@ -272,6 +303,9 @@ CHITALKA_HOT_INLINE bool TSearchMatcher::MappedText(const TLegHtmlParser& parser
         MappedBegin = text.data();
         MappedSize = text.size();
     }
+    // The runs that hold neither a place where the search text may begin nor a reference that
+    // makes one of its bytes need not reach this handler for the rest of the parse.
+    parser.SkipRunsOutside(RunBits);
     const std::vector<uint64_t>& amps = parser.AmpersandMap();
     const auto from = static_cast<size_t>(run.data() - text.data());
     const size_t to = from + run.size();

@@ -22,9 +22,10 @@ public:
     const std::string& FindText() const { return Find; }
 
     // Makes the parser's OnTag and OnText events run the rule; the parser stops at the first
-    // match. It also spares the parser what the rule does not read: OnTag's attributes and the
-    // decoding of texts (Translate is cleared; the rule decodes a run only when it may hold the
-    // search text).
+    // match. It also spares the parser what the rule does not read: OnTag's attributes, the tags
+    // whose names are too short for "title" and "/title", the decoding of texts (Translate is
+    // cleared; the rule decodes a run only when it may hold the search text) and, once the rule
+    // has mapped a document, the runs that cannot hold the search text.
     void Attach(TLegHtmlParser& parser);
     // Clears the title and match states before a document.
     void BeginDocument() {
@@ -67,7 +68,7 @@ private:
     // The rule over a run that lies in the parser's working text: the places where the search
     // text may begin as written are mapped once per parse and the parser maps the "&", so that a
     // run that holds neither costs two looks at the maps.
-    bool MappedText(const TLegHtmlParser& parser, std::string_view run);
+    bool MappedText(TLegHtmlParser& parser, std::string_view run);
     void MapText(std::string_view text, const std::vector<uint64_t>& amps);
     // Whether a reference in run at amp decodes to a byte of the search text that follows the
     // search text's bytes before it; stop is the reference's ";".
@@ -82,6 +83,8 @@ private:
     size_t MappedSize = 0;
     std::vector<uint64_t> StartBits;    // bit i: the search text's first and last bytes fit at i
     std::vector<uint64_t> MakingBits;   // bit i: a reference at i makes a byte of the search text
+    std::vector<uint64_t> RunBits;      // both: a run without either cannot hold the search text
+    std::vector<uint32_t> AmpAt;        // where the "&" stand, while the maps are made
     std::array<bool, 256> Makes{};      // the bytes of the search text
     std::array<uint64_t, 1024> Leads{}; // bit 256 a + b: a reference "&ab..." may make one of them
     bool MakingLead(char a, char b) const {

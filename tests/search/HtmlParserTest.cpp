@@ -770,6 +770,78 @@ TEST(HtmlParser, TagNamesOnlyAndShortRunsSkipped) {
                        "Tag|b", "Error|5|80", "Tag|b", "Text|b", "Tag|/b", "Error|1|110"}));
 }
 
+// A consumer of certain tag names is spared the tags whose names are shorter than the shortest
+// of them as written, whether read plain or with attributes; a name that decodes shorter still
+// comes. Blocks, texts and errors are unchanged.
+TEST(HtmlParser, ShortTagNamesSkipped) {
+    const std::string document = "<title>t</title><p class=x>a</p><table border=1><ti&#116;le>"
+                                 "<b =x><tr >< td></ta></TABLE><!DOCTYPE x><script>s</script>";
+    TLegHtmlParser parser;
+    TRecorder recorder(parser, true);
+    parser.MinTagLength = 5;
+    parser.LoadContent(document);
+    parser.Parse();
+    EXPECT_EQ(recorder.Events, (TEvents{"Block|<title>",
+                                        "Tag|title",
+                                        "Block|t",
+                                        "Text|t",
+                                        "Block|</title>",
+                                        "Tag|/title",
+                                        "Block|<p class=x>",
+                                        "Block|a",
+                                        "Text|a",
+                                        "Block|</p>",
+                                        "Block|<table border=1>",
+                                        "Tag|table|border=1",
+                                        "Block|<ti&#116;le>",
+                                        "Tag|title",
+                                        "Block|<b =",
+                                        "Error|5|66",
+                                        "Block|<tr >",
+                                        "Block|< td>",
+                                        "Block|</ta>",
+                                        "Block|</TABLE>",
+                                        "Tag|/TABLE",
+                                        "Block|<!DOCTYPE x>",
+                                        "DTD|DOCTYPE x",
+                                        "Block|<script>",
+                                        "Tag|script",
+                                        "Block|s",
+                                        "Script|s",
+                                        "Block|</script>",
+                                        "Tag|/script"}));
+}
+
+// A handler that has mapped the working text keeps from OnText, for the rest of that parse, the
+// runs whose bytes (up to the next "<", line break included) hold no bit of its map; their blocks
+// still come, and the next parse starts without the map.
+TEST(HtmlParser, RunsOutsideAMapSkipped) {
+    const std::string document = "<p>first</p>\r\n<p>  two  </p>three\r\n<p>four</p>five";
+    // Bits on "t" of "two" and on the line break after "three"; none in "four" or "five".
+    std::vector<uint64_t> map(1, 0);
+    map[0] |= uint64_t(1) << document.find("two");
+    map[0] |= uint64_t(1) << (document.find("three") + 6);
+    TLegHtmlParser parser;
+    TRecorder recorder(parser, true);
+    const auto text = parser.OnText;
+    parser.OnText = [&](TLegHtmlParser& sender, std::string_view run) {
+        text(sender, run);
+        sender.SkipRunsOutside(map);
+    };
+    parser.LoadContent(document);
+    parser.Parse();
+    EXPECT_EQ(recorder.Events,
+              (TEvents{"Block|<p>",  "Tag|p",      "Block|first", "Text|first",    "Block|</p>",
+                       "Tag|/p",     "Block|<p>",  "Tag|p",       "Block|  two  ", "Text|two",
+                       "Block|</p>", "Tag|/p",     "Block|three", "Text|three",    "Block|<p>",
+                       "Tag|p",      "Block|four", "Block|</p>",  "Tag|/p",        "Block|five"}));
+    recorder.Events.clear();
+    parser.OnBlock = nullptr;
+    parser.Parse();
+    EXPECT_EQ(recorder.Events, (TEvents{"Tag|p", "Text|first", "Tag|/p", "Tag|p", "Text|two",
+                                        "Tag|/p", "Text|three", "Tag|p", "Tag|/p"}));
+}
+
 // Bytes whose lines already end with CR LF are taken as they stand; a lone CR or LF, or a NUL,
 // anywhere (the check reads sixteen bytes at a time) makes them joined anew.
 TEST(HtmlParser, LineEndsCheckedAtEveryOffset) {

@@ -305,7 +305,12 @@ TEST(SearchMatcher, AgreesWithTheDecodedRule) {
                                              "lo",
                                              "ssssssssssssssssssssssssssssssss",
                                              "&#115;&#111;&#108;&#111;",
-                                             "<&#116;itle>"};
+                                             "<&#116;itle>",
+                                             "</&#116;itle>",
+                                             "<titl>",
+                                             "<title >",
+                                             "</title x='y'>",
+                                             "<b>"};
     const std::vector<std::string> searches = {
         "solo",    "so",  "s",
         W("соло"), "o s", "s&",
