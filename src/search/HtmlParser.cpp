@@ -331,11 +331,62 @@ inline size_t FirstBit(const std::vector<uint64_t>& bits, size_t from, size_t to
 // the cache when the scan reaches them, which the processor's own fetching does not keep up with.
 constexpr size_t kFetchAhead = 2048;
 
+// Lists the places of the set bits of a map's words, in order, ended by the text's length. A
+// reader walking forward through the text takes the next of them by a step along the list: its
+// place is known before the bytes are read, where a search of the map makes every token wait
+// for a load and a bit count to know where it ends.
+class TPlaceList {
+public:
+    explicit TPlaceList(std::vector<size_t>& places) : Places(places) {}
+    // The bits of the word for the 64 bytes from base.
+    CHITALKA_HOT_INLINE void Add(uint64_t bits, size_t base) {
+        if (Room < Count + 64)
+            Grow();
+        // Eight bits without a branch on each (a missing one leaves an entry that the next
+        // overwrites), the rare rest one by one.
+        size_t* const out = Out;
+        size_t count = Count;
+        const auto one = [&] {
+            out[count] = base + static_cast<size_t>(__builtin_ctzll(bits | (uint64_t(1) << 63)));
+            count += bits != 0;
+            bits &= bits - 1;
+        };
+        one();
+        one();
+        one();
+        one();
+        one();
+        one();
+        one();
+        one();
+        for (; bits != 0; bits &= bits - 1)
+            out[count++] = base + static_cast<size_t>(__builtin_ctzll(bits));
+        Count = count;
+    }
+    // Ends the list with end, which no search for a place up to end passes.
+    void Close(size_t end) {
+        Places.resize(Count + 1);
+        Places[Count] = end;
+    }
+
+private:
+    void Grow() {
+        Places.resize(2 * Places.size() + 64);
+        Out = Places.data();
+        Room = Places.size();
+    }
+
+    std::vector<size_t>& Places;
+    size_t* Out = Places.data();
+    size_t Room = Places.size();
+    size_t Count = 0;
+};
+
 // The maps of one block of m <= 64 bytes at i, a byte at a time; with Check, false when an LF
 // does not follow a CR, a CR is not followed by an LF, or a NUL stands there.
 template <bool Check>
 bool MapBlockBytes(const char* bytes, size_t i, size_t m, char* copy, uint64_t& less,
-                   uint64_t& angle, uint64_t& amp) {
+                   TPlaceList& angles, uint64_t& amp) {
     if (Check)
         for (size_t j = i; j < i + m; ++j)
             if ((bytes[j] == '\n') != (j > 0 && bytes[j - 1] == '\r') || bytes[j] == '\0')
@@ -343,22 +394,28 @@ bool MapBlockBytes(const char* bytes, size_t i, size_t m, char* copy, uint64_t& 
     if (copy)
         std::memcpy(copy + i, bytes + i, m);
     less = MaskTail(bytes + i, m, '<');
-    angle = less | MaskTail(bytes + i, m, '>');
+    angles.Add(less | MaskTail(bytes + i, m, '>'), i);
     amp = MaskTail(bytes + i, m, '&');
     return true;
 }
 
-// Maps the n bytes' "<", "<" or ">", and "&", one bit a byte, copying them to copy unless it is
-// null. With Check, tells whether they are already a joined text: every LF right after a CR and
-// no NUL (a text that ends with CR LF then has every CR before an LF); the maps are of no use when
-// it is false.
+// Maps the n bytes' "<" and "&", one bit a byte, and lists where "<" or ">" stand, copying the
+// bytes to copy unless it is null. With Check, tells whether they are already a joined text:
+// every LF right after a CR and no NUL (a text that ends with CR LF then has every CR before an
+// LF); the maps are of no use when it is false.
 template <bool Check>
-bool MapBytes(const char* bytes, size_t n, char* copy, uint64_t* less, uint64_t* angle,
+bool MapBytes(const char* bytes, size_t n, char* copy, uint64_t* less, TPlaceList& angles,
               uint64_t* amp) {
-    if (n == 0)
+    if (n == 0) {
+        angles.Close(0);
         return true;
+    }
+    // The bytes after the first block are fetched as the scan goes; those of the first block
+    // now, so that they arrive together.
+    for (size_t f = 64; f < kFetchAhead + 64 && f < n; f += 64)
+        __builtin_prefetch(bytes + f);
     // The first block has no byte before it: it is mapped with the last one, a byte at a time.
-    if (!MapBlockBytes<Check>(bytes, 0, n < 64 ? n : 64, copy, less[0], angle[0], amp[0]))
+    if (!MapBlockBytes<Check>(bytes, 0, n < 64 ? n : 64, copy, less[0], angles, amp[0]))
         return false;
     size_t i = 64;
     size_t w = 1;
@@ -399,16 +456,16 @@ bool MapBytes(const char* bytes, size_t n, char* copy, uint64_t* less, uint64_t*
         part(i + 32, 32);
         part(i + 48, 48);
         less[w] = l;
-        angle[w] = g;
+        angles.Add(g, i);
         amp[w] = a;
     }
     if (Check && _mm_movemask_epi8(bad) != 0)
         return false;
 #endif
     for (; i < n; i += 64, ++w) // the last, partial block; every block without SSE2
-        if (!MapBlockBytes<Check>(bytes, i, n - i < 64 ? n - i : 64, copy, less[w], angle[w],
-                                  amp[w]))
+        if (!MapBlockBytes<Check>(bytes, i, n - i < 64 ? n - i : 64, copy, less[w], angles, amp[w]))
             return false;
+    angles.Close(n);
     return true;
 }
 
@@ -538,6 +595,16 @@ void TLegHtmlParser::ReplaceContent(std::string&& text) {
 
 // ---- Parse ----
 
+void TLegHtmlParser::SkipRunsOutside(const std::vector<uint64_t>& map) {
+    RunMarks.clear();
+    for (size_t w = 0; w < map.size(); ++w)
+        for (uint64_t m = map[w]; m != 0; m &= m - 1)
+            RunMarks.push_back((w << 6) + static_cast<size_t>(__builtin_ctzll(m)));
+    RunMarks.push_back(SIZE_MAX);
+    RunMark = 0;
+    RunsMarked = true;
+}
+
 void TLegHtmlParser::Parse() {
     if (Parsing)
         return;
@@ -549,7 +616,7 @@ void TLegHtmlParser::Parse() {
     Mode = TMode::Normal;
     Parsing = true;
     Stopped = false;
-    RunFilter = nullptr;
+    RunsMarked = false;
     StepCount = 0;
     ++Serial;
     Raw.reserve(16);
@@ -557,19 +624,21 @@ void TLegHtmlParser::Parse() {
         MapSpecials();
         Mapped = true;
     }
+    Attributes.Items.clear(); // and again after each tag that fills it
+    ErrorCode = 0;
     size_t pos = 0;
+    size_t angle = 0; // the cursor of NextAngle, kept in a register by the readers inlined here
     while (pos < N && !Stopped) {
-        if (!Attributes.Items.empty())
-            Attributes.Items.clear();
-        ErrorCode = 0;
         TokenStart = pos;
         ++StepCount;
-        pos = ReadToken(pos);
+        pos = ReadToken(pos, angle);
         // Every error is cleared once seen, reported or not, so that it cannot leak into the
         // reading of later tokens.
-        if (ErrorCode != 0 && OnError) {
+        if (ErrorCode != 0) {
             bool abort = false;
-            OnError(*this, ErrorCode, ErrorPosition, abort);
+            if (OnError)
+                OnError(*this, ErrorCode, ErrorPosition, abort);
+            ErrorCode = 0;
             if (abort)
                 break;
         }
@@ -577,7 +646,7 @@ void TLegHtmlParser::Parse() {
     ErrorCode = 0;
     Parsing = false;
     Stopped = false;
-    RunFilter = nullptr;
+    RunsMarked = false;
     if (HasPending) {
         Text.swap(Pending);
         HasPending = false;
@@ -587,44 +656,59 @@ void TLegHtmlParser::Parse() {
 }
 
 bool TLegHtmlParser::ScanText(const char* bytes, size_t n, char* copy) {
-    if (n == 0)
+    if (n == 0) {
+        TPlaceList(Angles).Close(0);
         return true;
+    }
     if (n < 2 || bytes[n - 2] != '\r' || bytes[n - 1] != '\n')
         return false;
     const size_t words = (n + 63) / 64;
     LessBits.resize(words);
-    AngleBits.resize(words);
     AmpBits.resize(words);
-    return MapBytes<true>(bytes, n, copy, LessBits.data(), AngleBits.data(), AmpBits.data());
+    TPlaceList angles(Angles);
+    return MapBytes<true>(bytes, n, copy, LessBits.data(), angles, AmpBits.data());
 }
 
 void TLegHtmlParser::MapSpecials() {
     const size_t words = (N + 63) / 64;
     LessBits.resize(words);
-    AngleBits.resize(words);
     AmpBits.resize(words);
-    MapBytes<false>(T, N, nullptr, LessBits.data(), AngleBits.data(), AmpBits.data());
+    TPlaceList angles(Angles);
+    MapBytes<false>(T, N, nullptr, LessBits.data(), angles, AmpBits.data());
 }
 
-CHITALKA_HOT_INLINE size_t TLegHtmlParser::ReadToken(size_t s) {
+CHITALKA_HOT_INLINE size_t TLegHtmlParser::NextAngle(size_t from, size_t& angle) const {
+    // Tokens are read forward, so the places asked for never go back within a parse: the cursor
+    // steps along the list of "<" and ">" to the first at from or after it (at worst to its end).
+    const size_t* const places = Angles.data();
+    while (places[angle] < from)
+        ++angle;
+    return places[angle];
+}
+
+CHITALKA_HOT_INLINE size_t TLegHtmlParser::ReadToken(size_t s, size_t& angle) {
     if (Mode == TMode::Script)
         return ReadScript(s);
     if (T[s] != '<')
-        return ReadText(s);
+        return ReadText(s, angle);
     if (N - s >= 4 && T[s + 1] == '!' && T[s + 2] == '-' && T[s + 3] == '-')
         return ReadComment(s);
-    if (const size_t next = ReadPlainTag(s))
+    if (const size_t next = ReadPlainTag(s, angle))
         return next;
     return ReadMarkup(s);
 }
 
-CHITALKA_HOT_INLINE size_t TLegHtmlParser::ReadPlainTag(size_t s) {
+CHITALKA_HOT_INLINE size_t TLegHtmlParser::ReadPlainTag(size_t s, size_t& angle) {
     // Most tags are a bare name and a ">": nothing in them to decode or to check, no attribute.
-    // Anything else is left to ReadMarkup (0).
+    // Anything else is left to ReadMarkup (0). The name is read up to the first "<" or ">" after
+    // the "<" at the most, which stops the scan without a look at the text's end.
+    const size_t close = NextAngle(s + 1, angle);
+    if (close >= N || T[close] != '>' || T[s + 1] == '!')
+        return 0;
     size_t p = s + 1;
-    while (p < N && !Is(T[p], kPlainStop))
+    while (!Is(T[p], kPlainStop))
         ++p;
-    if (p == s + 1 || p >= N || T[p] != '>' || T[s + 1] == '!')
+    if (p != close || p == s + 1)
         return 0;
     if (IsScriptName(T + s + 1, p - s - 1))
         Mode = TMode::Script;
@@ -635,16 +719,24 @@ CHITALKA_HOT_INLINE size_t TLegHtmlParser::ReadPlainTag(size_t s) {
     return StepPastClose(p);
 }
 
-CHITALKA_HOT_INLINE size_t TLegHtmlParser::ReadText(size_t s) {
+CHITALKA_HOT_INLINE size_t TLegHtmlParser::ReadText(size_t s, size_t& angle) {
     const char* const begin = T + s;
-    const size_t first = FirstBit(AngleBits, s, N);
+    const size_t first = NextAngle(s, angle);
     if (first < N && T[first] == '>') {
         Fail(heGreaterInText, first + 1);
         return FirstBit(LessBits, first, N);
     }
     const size_t next = first;
+    // Runs that OnText would pass over, told before they are trimmed: too short even untrimmed,
+    // or outside the handler's map.
     const auto skipped = [this, s, next] {
-        return RunFilter && FirstBit(*RunFilter, s, next) == next;
+        if (next - s < MinTextLength)
+            return true;
+        if (!RunsMarked)
+            return false;
+        while (RunMarks[RunMark] < s)
+            ++RunMark;
+        return RunMarks[RunMark] >= next;
     };
     if (!OnBlock && (!OnText || skipped()))
         return next;
@@ -846,6 +938,7 @@ void TLegHtmlParser::RaiseTag(size_t name, size_t nameEnd, bool decode) {
             items.push_back({std::string_view(T + r.Name, r.NameEnd - r.Name),
                              std::string_view(T + r.Value, r.ValueEnd - r.Value)});
         OnTag(*this, std::string_view(T + name, nameEnd - name), Attributes);
+        items.clear();
         return;
     }
     // Decoded text is never longer than its source, so with room for the whole markup the buffer
@@ -866,6 +959,7 @@ void TLegHtmlParser::RaiseTag(size_t name, size_t nameEnd, bool decode) {
     for (const auto& r : Raw)
         items.push_back({text(r.Name, r.NameEnd), text(r.Value, r.ValueEnd)});
     OnTag(*this, text(name, nameEnd), Attributes);
+    items.clear();
 }
 
 size_t TLegHtmlParser::FindScriptEnd(size_t from) const {

@@ -121,8 +121,8 @@ public:
     // For a handler that has mapped the working text for what it looks for in the runs: from now
     // to the end of the parse in hand, OnText skips the runs whose bytes as written (from the
     // run's start to the next "<") hold no set bit of map (one bit a byte, as AmpersandMap). The
-    // map must stay as it is until the parse returns.
-    void SkipRunsOutside(const std::vector<uint64_t>& map) { RunFilter = &map; }
+    // map is read now.
+    void SkipRunsOutside(const std::vector<uint64_t>& map);
 
     // While an event runs: the 1-based position where its token starts.
     size_t TokenPosition() const { return TokenStart + 1; }
@@ -138,11 +138,14 @@ public:
 private:
     enum class TMode { Normal, Script, ScriptComment };
 
-    size_t ReadToken(size_t s);
-    size_t ReadText(size_t s);
+    // The first "<" or ">" at from or after it, or the working length. angle is the cursor of
+    // the search, 0 at the start of a parse; from never goes back within a parse.
+    size_t NextAngle(size_t from, size_t& angle) const;
+    size_t ReadToken(size_t s, size_t& angle);
+    size_t ReadText(size_t s, size_t& angle);
     size_t ReadComment(size_t s);
     size_t ReadMarkup(size_t s);
-    size_t ReadPlainTag(size_t s);
+    size_t ReadPlainTag(size_t s, size_t& angle);
     size_t ReadScript(size_t s);
     // Reads the attributes after a tag's name; false when the text ends inside them.
     bool ReadAttributes(size_t& p);
@@ -177,7 +180,11 @@ private:
     size_t TokenStart = 0;
     size_t StepCount = 0;
     uint64_t Serial = 0;
-    const std::vector<uint64_t>* RunFilter = nullptr; // of the parse in hand
+    // The set bits of the map of SkipRunsOutside, in order, then the largest size_t; the runs are
+    // read forward, so a cursor finds the first at a run or after it.
+    std::vector<size_t> RunMarks;
+    size_t RunMark = 0;
+    bool RunsMarked = false; // for the parse in hand
 
     // Reused buffers: attribute spans as read, decoded texts, the attribute list of OnTag.
     struct TRawAttribute {
@@ -187,9 +194,10 @@ private:
     std::string Decoded;
     std::string TagDecoded;
     THtmlAttributes Attributes;
-    // The working text's "<", "<" or ">", and "&", one bit a byte, mapped once per parse: where a
-    // run ends and what a run or a tag holds are then bit operations, not scans of it.
+    // The working text's "<" and "&", one bit a byte, and the places of its "<" and ">" in order
+    // (then its length), mapped once per parse: where a run ends and what a run or a tag holds are
+    // then looked up, not scanned for.
     std::vector<uint64_t> LessBits;
-    std::vector<uint64_t> AngleBits;
     std::vector<uint64_t> AmpBits;
+    std::vector<size_t> Angles;
 };

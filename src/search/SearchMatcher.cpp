@@ -284,9 +284,19 @@ void TSearchMatcher::MapText(std::string_view text, const std::vector<uint64_t>&
         if (fits(static_cast<unsigned char>(t[i]), FirstBytes) &&
             fits(static_cast<unsigned char>(t[i + k - 1]), LastBytes))
             StartBits[i >> 6] |= uint64_t(1) << (i & 63);
+    // The first and last bytes leave few places, which are compared in full: a run that the
+    // rule would pass over then seldom reaches it.
     RunBits.resize(words);
-    for (size_t w = 0; w < words; ++w)
-        RunBits[w] = StartBits[w] | MakingBits[w];
+    for (size_t w = 0; w < words; ++w) {
+        uint64_t starts = StartBits[w];
+        for (uint64_t m = starts; m != 0; m &= m - 1) {
+            const size_t at = (w << 6) + static_cast<size_t>(__builtin_ctzll(m));
+            if (!Equal(t + at))
+                starts &= ~(uint64_t(1) << (at & 63));
+        }
+        StartBits[w] = starts;
+        RunBits[w] = starts | MakingBits[w];
+    }
 }
 
 CHITALKA_HOT_INLINE bool TSearchMatcher::MappedText(TLegHtmlParser& parser, std::string_view run) {
@@ -302,10 +312,10 @@ CHITALKA_HOT_INLINE bool TSearchMatcher::MappedText(TLegHtmlParser& parser, std:
         MappedSerial = parser.ParseSerial();
         MappedBegin = text.data();
         MappedSize = text.size();
+        // The runs that hold neither a place where the search text stands nor a reference that
+        // makes one of its bytes need not reach this handler for the rest of the parse.
+        parser.SkipRunsOutside(RunBits);
     }
-    // The runs that hold neither a place where the search text may begin nor a reference that
-    // makes one of its bytes need not reach this handler for the rest of the parse.
-    parser.SkipRunsOutside(RunBits);
     const std::vector<uint64_t>& amps = parser.AmpersandMap();
     const auto from = static_cast<size_t>(run.data() - text.data());
     const size_t to = from + run.size();

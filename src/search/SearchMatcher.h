@@ -81,7 +81,7 @@ private:
     uint64_t MappedSerial = 0;
     const char* MappedBegin = nullptr;
     size_t MappedSize = 0;
-    std::vector<uint64_t> StartBits;    // bit i: the search text's first and last bytes fit at i
+    std::vector<uint64_t> StartBits;    // bit i: the search text stands at i as written
     std::vector<uint64_t> MakingBits;   // bit i: a reference at i makes a byte of the search text
     std::vector<uint64_t> RunBits;      // both: a run without either cannot hold the search text
     std::vector<uint32_t> AmpAt;        // where the "&" stand, while the maps are made
