@@ -331,23 +331,30 @@ inline size_t FirstBit(const std::vector<uint64_t>& bits, size_t from, size_t to
 // the cache when the scan reaches them, which the processor's own fetching does not keep up with.
 constexpr size_t kFetchAhead = 2048;
 
+// The length from which a text is too long for 32-bit places (and its end for the list).
+constexpr size_t kUnlisted = UINT32_MAX;
+
 // Lists the places of the set bits of a map's words, in order, ended by the text's length. A
 // reader walking forward through the text takes the next of them by a step along the list: its
 // place is known before the bytes are read, where a search of the map makes every token wait
-// for a load and a bit count to know where it ends.
+// for a load and a bit count to know where it ends. Places are 32-bit, which halves the list;
+// that of a text of 4 GiB or more is of no use (see TAngleScan).
 class TPlaceList {
 public:
-    explicit TPlaceList(std::vector<size_t>& places) : Places(places) {}
+    explicit TPlaceList(std::vector<uint32_t>& places) : Places(places) {}
     // The bits of the word for the 64 bytes from base.
     CHITALKA_HOT_INLINE void Add(uint64_t bits, size_t base) {
         if (Room < Count + 64)
             Grow();
         // Eight bits without a branch on each (a missing one leaves an entry that the next
         // overwrites), the rare rest one by one.
-        size_t* const out = Out;
+        uint32_t* const out = Out;
         size_t count = Count;
+        const auto at = [base](uint64_t m) {
+            return static_cast<uint32_t>(base + static_cast<size_t>(__builtin_ctzll(m)));
+        };
         const auto one = [&] {
-            out[count] = base + static_cast<size_t>(__builtin_ctzll(bits | (uint64_t(1) << 63)));
+            out[count] = at(bits | (uint64_t(1) << 63));
             count += bits != 0;
             bits &= bits - 1;
         };
@@ -360,13 +367,13 @@ public:
         one();
         one();
         for (; bits != 0; bits &= bits - 1)
-            out[count++] = base + static_cast<size_t>(__builtin_ctzll(bits));
+            out[count++] = at(bits);
         Count = count;
     }
     // Ends the list with end, which no search for a place up to end passes.
     void Close(size_t end) {
         Places.resize(Count + 1);
-        Places[Count] = end;
+        Places[Count] = static_cast<uint32_t>(end);
     }
 
 private:
@@ -376,10 +383,43 @@ private:
         Room = Places.size();
     }
 
-    std::vector<size_t>& Places;
-    size_t* Out = Places.data();
+    std::vector<uint32_t>& Places;
+    uint32_t* Out = Places.data();
     size_t Room = Places.size();
     size_t Count = 0;
+};
+
+// The next "<" or ">" from the list of their places. Tokens are read forward, so the places
+// asked for never go back within a parse: the cursor steps along the list to the first at from
+// or after it (at worst to its end), and stays in a register while the token readers run.
+class TAngleList {
+public:
+    explicit TAngleList(const uint32_t* places) : Places(places) {}
+    CHITALKA_HOT_INLINE size_t Next(size_t from) {
+        while (Places[At] < from)
+            ++At;
+        return Places[At];
+    }
+
+private:
+    const uint32_t* Places;
+    size_t At = 0;
+};
+
+// The same by a scan of the bytes, for a text of 4 GiB or more, too long for the list.
+class TAngleScan {
+public:
+    TAngleScan(const char* t, size_t n) : T(t), N(n) {}
+    size_t Next(size_t from) const {
+        for (size_t p = from; p < N; ++p)
+            if (T[p] == '<' || T[p] == '>')
+                return p;
+        return N;
+    }
+
+private:
+    const char* T;
+    size_t N;
 };
 
 // The maps of one block of m <= 64 bytes at i, a byte at a time; with Check, false when an LF
@@ -626,22 +666,12 @@ void TLegHtmlParser::Parse() {
     }
     Attributes.Items.clear(); // and again after each tag that fills it
     ErrorCode = 0;
-    size_t pos = 0;
-    size_t angle = 0; // the cursor of NextAngle, kept in a register by the readers inlined here
-    while (pos < N && !Stopped) {
-        TokenStart = pos;
-        ++StepCount;
-        pos = ReadToken(pos, angle);
-        // Every error is cleared once seen, reported or not, so that it cannot leak into the
-        // reading of later tokens.
-        if (ErrorCode != 0) {
-            bool abort = false;
-            if (OnError)
-                OnError(*this, ErrorCode, ErrorPosition, abort);
-            ErrorCode = 0;
-            if (abort)
-                break;
-        }
+    if (N < kUnlisted) {
+        TAngleList angles(Angles.data());
+        ReadTokens(angles);
+    } else {
+        TAngleScan angles(T, N);
+        ReadTokens(angles);
     }
     ErrorCode = 0;
     Parsing = false;
@@ -677,32 +707,25 @@ void TLegHtmlParser::MapSpecials() {
     MapBytes<false>(T, N, nullptr, LessBits.data(), angles, AmpBits.data());
 }
 
-CHITALKA_HOT_INLINE size_t TLegHtmlParser::NextAngle(size_t from, size_t& angle) const {
-    // Tokens are read forward, so the places asked for never go back within a parse: the cursor
-    // steps along the list of "<" and ">" to the first at from or after it (at worst to its end).
-    const size_t* const places = Angles.data();
-    while (places[angle] < from)
-        ++angle;
-    return places[angle];
-}
-
-CHITALKA_HOT_INLINE size_t TLegHtmlParser::ReadToken(size_t s, size_t& angle) {
+template <class TAngles>
+CHITALKA_HOT_INLINE size_t TLegHtmlParser::ReadToken(size_t s, TAngles& angles) {
     if (Mode == TMode::Script)
         return ReadScript(s);
     if (T[s] != '<')
-        return ReadText(s, angle);
+        return ReadText(s, angles);
     if (N - s >= 4 && T[s + 1] == '!' && T[s + 2] == '-' && T[s + 3] == '-')
         return ReadComment(s);
-    if (const size_t next = ReadPlainTag(s, angle))
+    if (const size_t next = ReadPlainTag(s, angles))
         return next;
     return ReadMarkup(s);
 }
 
-CHITALKA_HOT_INLINE size_t TLegHtmlParser::ReadPlainTag(size_t s, size_t& angle) {
+template <class TAngles>
+CHITALKA_HOT_INLINE size_t TLegHtmlParser::ReadPlainTag(size_t s, TAngles& angles) {
     // Most tags are a bare name and a ">": nothing in them to decode or to check, no attribute.
     // Anything else is left to ReadMarkup (0). The name is read up to the first "<" or ">" after
     // the "<" at the most, which stops the scan without a look at the text's end.
-    const size_t close = NextAngle(s + 1, angle);
+    const size_t close = angles.Next(s + 1);
     if (close >= N || T[close] != '>' || T[s + 1] == '!')
         return 0;
     size_t p = s + 1;
@@ -719,9 +742,10 @@ CHITALKA_HOT_INLINE size_t TLegHtmlParser::ReadPlainTag(size_t s, size_t& angle)
     return StepPastClose(p);
 }
 
-CHITALKA_HOT_INLINE size_t TLegHtmlParser::ReadText(size_t s, size_t& angle) {
+template <class TAngles>
+CHITALKA_HOT_INLINE size_t TLegHtmlParser::ReadText(size_t s, TAngles& angles) {
     const char* const begin = T + s;
-    const size_t first = NextAngle(s, angle);
+    const size_t first = angles.Next(s);
     if (first < N && T[first] == '>') {
         Fail(heGreaterInText, first + 1);
         return FirstBit(LessBits, first, N);
@@ -767,6 +791,25 @@ CHITALKA_HOT_INLINE size_t TLegHtmlParser::ReadText(size_t s, size_t& angle) {
         }
     }
     return next;
+}
+
+template <class TAngles> void TLegHtmlParser::ReadTokens(TAngles& angles) {
+    size_t pos = 0;
+    while (pos < N && !Stopped) {
+        TokenStart = pos;
+        ++StepCount;
+        pos = ReadToken(pos, angles);
+        // Every error is cleared once seen, reported or not, so that it cannot leak into the
+        // reading of later tokens.
+        if (ErrorCode != 0) {
+            bool abort = false;
+            if (OnError)
+                OnError(*this, ErrorCode, ErrorPosition, abort);
+            ErrorCode = 0;
+            if (abort)
+                break;
+        }
+    }
 }
 
 size_t TLegHtmlParser::StepPastClose(size_t p) const {

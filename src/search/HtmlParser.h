@@ -138,14 +138,14 @@ public:
 private:
     enum class TMode { Normal, Script, ScriptComment };
 
-    // The first "<" or ">" at from or after it, or the working length. angle is the cursor of
-    // the search, 0 at the start of a parse; from never goes back within a parse.
-    size_t NextAngle(size_t from, size_t& angle) const;
-    size_t ReadToken(size_t s, size_t& angle);
-    size_t ReadText(size_t s, size_t& angle);
+    // The token readers find the next "<" or ">" by angles.Next(from): the first at from or after
+    // it, or the working length, where from never goes back within a parse.
+    template <class TAngles> void ReadTokens(TAngles& angles);
+    template <class TAngles> size_t ReadToken(size_t s, TAngles& angles);
+    template <class TAngles> size_t ReadText(size_t s, TAngles& angles);
     size_t ReadComment(size_t s);
     size_t ReadMarkup(size_t s);
-    size_t ReadPlainTag(size_t s, size_t& angle);
+    template <class TAngles> size_t ReadPlainTag(size_t s, TAngles& angles);
     size_t ReadScript(size_t s);
     // Reads the attributes after a tag's name; false when the text ends inside them.
     bool ReadAttributes(size_t& p);
@@ -199,5 +199,5 @@ private:
     // then looked up, not scanned for.
     std::vector<uint64_t> LessBits;
     std::vector<uint64_t> AmpBits;
-    std::vector<size_t> Angles;
+    std::vector<uint32_t> Angles;
 };
