@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <string>
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (argc < 2 || argc > 3 || first.starts_with('-')) {
         std::cerr << "usage: make_search_corpus DIR [MEGABYTES]\n";
-        return 2;
+        return first == "--help" || first == "-h" ? 0 : 2;
     }
     const size_t megabytes = argc == 3 ? std::strtoul(argv[2], nullptr, 10) : 150;
     const std::filesystem::path folder = argv[1];
