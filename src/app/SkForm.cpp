@@ -98,7 +98,7 @@ TSkForm::~TSkForm() {
     SkinForm = nullptr;
 }
 
-void TSkForm::FormKeyDown(int key, int shift) {
+bool TSkForm::FormKeyDown(int key, int shift) {
     QPointer<TSkForm> self(this);
     const TShortCut pressed =
         static_cast<TShortCut>((key & kKeyCodeMask) | (shift & kModifierBits));
@@ -108,19 +108,21 @@ void TSkForm::FormKeyDown(int key, int shift) {
         action.Command = HotKeys.CommandOf(match);
         OnAction(action);
         if (!self)
-            return;
+            return true;
     }
+    const bool taken = match >= 0;
     if (key == kKeyEscape && EscClose)
         close();
     const int modifiers = shift & kModifierBits;
     if (modifiers != (kCtrlBit | kAltBit))
-        return;
+        return taken;
     if (key == kKeyQ) {
         ShellOpen(ExecutableFile(), "", "open");
         TerminateProgram();
     } else if (key == kKeyE && !StructFile.empty() && CurrentDriveKind() != dkCdRom) {
         ShellOpen(ProgramPath(StructFile), "", "open");
     }
+    return taken;
 }
 
 void TSkForm::FormMouseDown(QMouseEvent* event) {
@@ -296,8 +298,17 @@ void TSkForm::FitOnScreen() {
 bool TSkForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == KeyWindow && event->type() == QEvent::KeyPress) {
         const TShortCut pressed = ShortCutOfEvent(*static_cast<QKeyEvent*>(event));
+        bool taken = false;
         if (pressed != 0)
-            GuardedCall([&] { FormKeyDown(pressed & kKeyCodeMask, pressed & kModifierBits); });
+            GuardedCall([&] {
+                taken = FormKeyDown(pressed & kKeyCodeMask, pressed & kModifierBits);
+            });
+        // The focused control gets the key after the form, as structure files expect, except a
+        // key with Alt that a hot key took: such keys are system keys that controls leave alone,
+        // but Qt's would act on them too (Alt+Down would move a tree's selection a second row
+        // past the hot key's "next", Alt+Left would climb to the parent after "back").
+        if (taken && (pressed & kAltBit))
+            return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -44,8 +44,9 @@ public:
     TColor FormColor = 0;
     std::string HelpAction;
 
-    // Key handling of the window (the form sees keys before its controls).
-    void FormKeyDown(int key, int shift);
+    // Key handling of the window (the form sees keys before its controls). True when a hot key
+    // took the key.
+    bool FormKeyDown(int key, int shift);
     virtual void FormMouseDown(QMouseEvent* event);
     void SetDialogMode(bool on);
     void SetSizeable(bool on);

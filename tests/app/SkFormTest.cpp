@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWindow>
 
 #include <cstdlib>
@@ -210,6 +211,32 @@ TEST_F(FormTest, TheFormSeesKeysBeforeTheControlThatHasTheFocus) {
     // The form had it first; the control still gets it after.
     EXPECT_EQ(editTextSeen[0], QString());
     EXPECT_EQ(edit->text(), QStringLiteral("a"));
+}
+
+// A key with Alt is the hot key's alone: the tree with the focus does not move its selection
+// as well (the reader's "next" on Alt+Down would skip a row). Alt keys that no hot key takes still
+// reach the control.
+TEST_F(FormTest, AnAltKeyThatAHotKeyTookDoesNotReachTheControl) {
+    TfrmFORM form;
+    auto* tree = new QTreeWidget(form.CreateNotebook()->Page(0));
+    for (const char* caption : {"one", "two", "three", "four"})
+        tree->addTopLevelItem(new QTreeWidgetItem(QStringList(QString::fromLatin1(caption))));
+    tree->show();
+    std::vector<std::string> commands;
+    form.OnAction = [&](const RHelpAction& action) { commands.push_back(action.Command); };
+    form.AddHotKey("Alt+Down*next");
+    form.show();
+    form.activateWindow();
+    tree->setFocus();
+    tree->setCurrentItem(tree->topLevelItem(1));
+
+    Press(form, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(commands, std::vector<std::string>{"next"});
+    EXPECT_EQ(tree->currentItem(), tree->topLevelItem(1));
+
+    Press(form, Qt::Key_Up, Qt::AltModifier); // no hot key: the tree's own move
+    EXPECT_EQ(commands, std::vector<std::string>{"next"});
+    EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
 }
 
 TEST_F(FormTest, EscClosesInDialogModeOrWithEscCloseOnly) {
