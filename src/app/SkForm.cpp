@@ -300,9 +300,8 @@ bool TSkForm::eventFilter(QObject* watched, QEvent* event) {
         const TShortCut pressed = ShortCutOfEvent(*static_cast<QKeyEvent*>(event));
         bool taken = false;
         if (pressed != 0)
-            GuardedCall([&] {
-                taken = FormKeyDown(pressed & kKeyCodeMask, pressed & kModifierBits);
-            });
+            GuardedCall(
+                [&] { taken = FormKeyDown(pressed & kKeyCodeMask, pressed & kModifierBits); });
         // The focused control gets the key after the form, as structure files expect, except a
         // key with Alt that a hot key took: such keys are system keys that controls leave alone,
         // but Qt's would act on them too (Alt+Down would move a tree's selection a second row
