@@ -186,6 +186,17 @@ void KeyCodes(const QKeyEvent& event, int& key, int& shift) {
         shift |= 0x8000;
 }
 
+// A press below the last node: Qt's view would clear the selection there, leaving the tree with
+// no node while its document stays shown (next, previous and favorites then have nothing to go
+// from). The tree takes the focus and keeps its selection, as a native tree does.
+bool PressOnEmptyPart(QTreeWidget* tree, QMouseEvent* event) {
+    if (tree->itemAt(event->position().toPoint()))
+        return false;
+    tree->setFocus(Qt::MouseFocusReason);
+    event->accept();
+    return true;
+}
+
 // Draws the expand button of a node that has children, and nothing else: trees show no lines.
 // A small triangle in the text colour of its own: a style sheet's styles may draw no branch
 // indicator at all, and a closed branch must still be told from a document.
@@ -592,6 +603,11 @@ void TSkTree::keyReleaseEvent(QKeyEvent* event) {
         FireClick();
 }
 
+void TSkTree::mousePressEvent(QMouseEvent* event) {
+    if (!PressOnEmptyPart(this, event))
+        QTreeWidget::mousePressEvent(event);
+}
+
 void TSkTree::mouseReleaseEvent(QMouseEvent* event) {
     QTreeWidget::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton)
@@ -854,7 +870,8 @@ void TSkTreeEx::keyPressEvent(QKeyEvent* event) {
 
 void TSkTreeEx::mousePressEvent(QMouseEvent* event) {
     PressSelection = Selected();
-    QTreeWidget::mousePressEvent(event);
+    if (!PressOnEmptyPart(this, event))
+        QTreeWidget::mousePressEvent(event);
 }
 
 void TSkTreeEx::mouseReleaseEvent(QMouseEvent* event) {

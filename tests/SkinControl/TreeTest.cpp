@@ -8,9 +8,9 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QPixmap>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPixmap>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
 
@@ -553,6 +553,23 @@ TEST_F(TreeTest, KeysAndMouseFireTheClick) {
     EXPECT_EQ(clicked, (std::vector<std::string>{"Третья"}));
     QTest::mouseClick(tree->viewport(), Qt::RightButton, Qt::NoModifier, third);
     EXPECT_EQ(clicked.size(), 1u);
+}
+
+// A click below the last node keeps the selection in both trees (Qt's view would clear it).
+TEST_F(TreeTest, AClickOnTheEmptyPartKeepsTheSelection) {
+    auto tree = Tree(kBook);
+    auto checkable = TreeEx({"A;a", "B;b"}, false);
+    const std::pair<QTreeWidget*, QTreeWidgetItem*> clicks[] = {
+        {tree.get(), Item(*tree, "Вторая")}, {checkable.get(), Item(*checkable, "B")}};
+    for (const auto& [view, item] : clicks) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view->visualItemRect(item).center());
+        const QPoint below(20, view->viewport()->height() - 3);
+        ASSERT_EQ(view->itemAt(below), nullptr);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, below);
+    }
+    EXPECT_EQ(tree->Selected(), Item(*tree, "Вторая"));
+    EXPECT_EQ(checkable->Selected(), Item(*checkable, "B"));
 }
 
 TEST_F(TreeTest, DoubleClickTogglesTheSelectedNodeOnly) {
