@@ -596,11 +596,23 @@ void TSkTree::RecordVisit(QTreeWidgetItem* node) {
     }
 }
 
+void TSkTree::keyPressEvent(QKeyEvent* event) {
+    KeysDown.insert(event->key());
+    QTreeWidget::keyPressEvent(event);
+}
+
 void TSkTree::keyReleaseEvent(QKeyEvent* event) {
     QTreeWidget::keyReleaseEvent(event);
-    // Moving with the keyboard runs the action as a click does; a held key runs it once.
-    if (!event->isAutoRepeat())
+    // Moving with the keyboard runs the action as a click does; a held key runs it once. The
+    // release of a key pressed in another window (Esc closing the search window) is no move:
+    // it would open the selected document anew and lose what the view has selected.
+    if (!event->isAutoRepeat() && KeysDown.remove(event->key()))
         FireClick();
+}
+
+void TSkTree::focusOutEvent(QFocusEvent* event) {
+    KeysDown.clear();
+    QTreeWidget::focusOutEvent(event);
 }
 
 void TSkTree::mousePressEvent(QMouseEvent* event) {

@@ -9,6 +9,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QSet>
 #include <QTreeWidget>
 
 #include <functional>
@@ -87,7 +88,9 @@ public:
     void CollapseAllNodes();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -104,6 +107,7 @@ private:
     QString WrittenRules;
     bool Loading = false;     // nodes are being removed or added: no visit is recorded
     bool SkipRelease = false; // the release that ends a double click is no click
+    QSet<int> KeysDown;       // keys pressed in the tree and not yet released
     QMetaObject::Connection SelectionHook;
 };
 

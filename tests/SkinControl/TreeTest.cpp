@@ -544,7 +544,12 @@ TEST_F(TreeTest, KeysAndMouseFireTheClick) {
     SendKey(tree.get(), QEvent::KeyPress, Qt::Key_Down);
     SendKey(tree.get(), QEvent::KeyRelease, Qt::Key_Down);
     SendKey(tree.get(), QEvent::KeyRelease, Qt::Key_Down, {}, true); // auto-repeat: no click
-    SendKey(tree.get(), QEvent::KeyRelease, Qt::Key_Shift);          // any key
+    SendKey(tree.get(), QEvent::KeyPress, Qt::Key_Shift);            // any key
+    SendKey(tree.get(), QEvent::KeyRelease, Qt::Key_Shift);
+    // A key pressed elsewhere (Esc closing another window) and released here is no click, even
+    // while another key pressed here is held.
+    SendKey(tree.get(), QEvent::KeyPress, Qt::Key_Control);
+    SendKey(tree.get(), QEvent::KeyRelease, Qt::Key_Escape);
     EXPECT_EQ(clicked, (std::vector<std::string>{"Вторая", "Вторая"}));
 
     clicked.clear();
