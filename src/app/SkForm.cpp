@@ -103,14 +103,15 @@ bool TSkForm::FormKeyDown(int key, int shift) {
     const TShortCut pressed =
         static_cast<TShortCut>((key & kKeyCodeMask) | (shift & kModifierBits));
     const int match = HotKeys.Match(pressed, Notebook ? Notebook->PageIndex() : -1);
-    if (match >= 0 && OnAction) {
+    // A hot key with nobody to run its command leaves the key to the controls.
+    const bool taken = match >= 0 && OnAction;
+    if (taken) {
         RHelpAction action;
         action.Command = HotKeys.CommandOf(match);
         OnAction(action);
         if (!self)
             return true;
     }
-    const bool taken = match >= 0;
     if (key == kKeyEscape && EscClose)
         close();
     const int modifiers = shift & kModifierBits;
