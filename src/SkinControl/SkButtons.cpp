@@ -3,7 +3,7 @@
 #include "platform/Controls.h"
 #include "platform/Modal.h"
 #include "platform/QtText.h"
-#include "platform/Skin.h"
+#include "platform/Theme.h"
 
 #include <QMenu>
 #include <QMouseEvent>

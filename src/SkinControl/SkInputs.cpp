@@ -4,7 +4,7 @@
 #include "platform/Codec1251.h"
 #include "platform/QtKeys.h"
 #include "platform/QtText.h"
-#include "platform/Skin.h"
+#include "platform/Theme.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #include "SkinControl/SkLabel.h"
 
 #include "platform/QtText.h"
-#include "platform/Skin.h"
+#include "platform/Theme.h"
 
 #include <QApplication>
 #include <QEvent>

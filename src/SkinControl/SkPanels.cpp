@@ -3,7 +3,7 @@
 #include "archive/Utils.h"
 #include "platform/Controls.h"
 #include "platform/ConvertError.h"
-#include "platform/Skin.h"
+#include "platform/Theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>

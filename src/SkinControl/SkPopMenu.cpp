@@ -2,7 +2,7 @@
 
 #include "SkinControl/SkControl.h"
 #include "archive/Utils.h"
-#include "engine/SkHotKey.h"
+#include "commands/SkHotKey.h"
 #include "platform/Codec1251.h"
 #include "platform/Modal.h"
 #include "platform/QtText.h"

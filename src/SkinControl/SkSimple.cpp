@@ -2,7 +2,7 @@
 
 #include "archive/Utils.h"
 #include "platform/Controls.h"
-#include "platform/Skin.h"
+#include "platform/Theme.h"
 
 #include <QEvent>
 #include <QMouseEvent>

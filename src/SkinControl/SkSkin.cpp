@@ -1,7 +1,7 @@
 #include "SkinControl/SkSkin.h"
 
 #include "platform/Codec1251.h"
-#include "platform/Skin.h"
+#include "SkinControl/SkinFile.h"
 
 namespace {
 

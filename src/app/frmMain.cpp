@@ -5,7 +5,7 @@
 #include "SkinControl/SkPopMenu.h"
 #include "SkinControl/SkTree.h"
 #include "archive/Archive.h"
-#include "engine/SkCommand.h"
+#include "commands/SkCommand.h"
 #include "engine/SkStract.h"
 #include "platform/Codec1251.h"
 #include "platform/Controls.h"

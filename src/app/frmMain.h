@@ -5,9 +5,9 @@
 // favorites, the fast find in the tree, the search window and saving an essay's ".doc"
 // counterpart.
 
-#include "app/SkForm.h"
+#include "forms/SkForm.h"
 #include "archive/Utils.h"
-#include "engine/HelpAction.h"
+#include "commands/HelpAction.h"
 #include "search/frmFind.h"
 
 #include <QPointer>

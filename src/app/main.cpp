@@ -2,7 +2,7 @@
 // program folder and the archive itself), or the window of one structure file (--struct).
 
 #include "app/CommandLine.h"
-#include "app/Preview.h"
+#include "app/StructPreview.h"
 #include "app/frmMain.h"
 #include "archive/Archive.h"
 #include "archive/Utils.h"
@@ -99,11 +99,11 @@ int RunReader(int argc, char** argv, const TCommandLine& line) {
     // program folder, as the disc expects.
     QDir::setCurrent(QString::fromStdString(ToHostPath(ProgramDir())));
     OpenArchive("interface.dat");
-    TPreviewRequest request;
+    TStructPreviewRequest request;
     request.StructFile = cp1251::FromUtf8(line.Struct);
     request.Dump = line.Dump;
     request.Shot = shot;
-    const int status = RunPreview(request, std::cout, std::cerr);
+    const int status = RunStructPreview(request, std::cout, std::cerr);
     CloseArchive();
     return status;
 }

@@ -2,7 +2,7 @@
 
 #include "SkinControl/SkLabel.h"
 #include "SkinControl/SkPanels.h"
-#include "app/SkForm.h"
+#include "forms/SkForm.h"
 #include "archive/Archive.h"
 #include "engine/SkStract.h"
 #include "platform/Codec1251.h"

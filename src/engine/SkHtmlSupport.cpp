@@ -3,13 +3,13 @@
 #include "SkinControl/SkLabel.h"
 #include "SkinControl/SkPopMenu.h"
 #include "SkinControl/SkTree.h"
-#include "app/SkForm.h"
+#include "forms/SkForm.h"
 #include "archive/Archive.h"
 #include "engine/SkHelpers.h"
 #include "platform/Controls.h"
 #include "platform/ConvertError.h"
 #include "platform/QtText.h"
-#include "platform/Skin.h"
+#include "platform/Theme.h"
 #include "viewer/SkHtml.h"
 
 #include <QFont>

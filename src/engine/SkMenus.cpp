@@ -5,7 +5,7 @@
 #include "engine/SkStract.h"
 
 #include "SkinControl/SkPopMenu.h"
-#include "app/SkForm.h"
+#include "forms/SkForm.h"
 #include "engine/SkHelpers.h"
 #include "engine/SkHtmlSupport.h"
 #include "engine/SkTreeSupport.h"

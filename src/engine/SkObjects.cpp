@@ -9,13 +9,13 @@
 #include "SkinControl/SkPanels.h"
 #include "SkinControl/SkPopMenu.h"
 #include "SkinControl/SkSimple.h"
-#include "app/SkForm.h"
+#include "forms/SkForm.h"
 #include "engine/SkHtmlSupport.h"
 #include "engine/SkTreeSupport.h"
 #include "platform/Codec1251.h"
 #include "platform/Controls.h"
 #include "platform/QtText.h"
-#include "platform/Skin.h"
+#include "platform/Theme.h"
 
 namespace {
 

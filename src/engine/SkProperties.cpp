@@ -10,7 +10,7 @@
 #include "SkinControl/SkPopMenu.h"
 #include "SkinControl/SkSimple.h"
 #include "SkinControl/SkSkin.h"
-#include "app/SkForm.h"
+#include "forms/SkForm.h"
 #include "engine/SkHelpers.h"
 #include "engine/SkHtmlSupport.h"
 #include "engine/SkTreeSupport.h"
@@ -21,7 +21,8 @@
 #include "platform/HostPath.h"
 #include "platform/QtText.h"
 #include "platform/Services.h"
-#include "platform/Skin.h"
+#include "platform/Theme.h"
+#include "SkinControl/SkinFile.h"
 #include "platform/SkinFrame.h"
 
 #include <QApplication>

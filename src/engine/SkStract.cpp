@@ -12,7 +12,7 @@
 #include "SkinControl/SkSimple.h"
 #include "SkinControl/SkSkin.h"
 #include "SkinControl/SkTree.h"
-#include "app/SkForm.h"
+#include "forms/SkForm.h"
 #include "engine/Splash.h"
 #include "platform/Codec1251.h"
 #include "platform/Controls.h"

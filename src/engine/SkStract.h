@@ -12,7 +12,7 @@
 
 #include "archive/PakIniFile.h"
 #include "archive/Utils.h"
-#include "engine/HelpAction.h"
+#include "commands/HelpAction.h"
 
 #include <QPointer>
 

@@ -7,7 +7,7 @@
 #include "platform/Codec1251.h"
 #include "platform/Controls.h"
 #include "platform/ConvertError.h"
-#include "platform/Skin.h"
+#include "platform/Theme.h"
 #include "viewer/SkHtml.h"
 
 #include <QMenu>

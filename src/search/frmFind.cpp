@@ -3,7 +3,7 @@
 #include "SkinControl/SkInputs.h"
 #include "SkinControl/SkLabel.h"
 #include "SkinControl/SkSimple.h"
-#include "engine/SkCommand.h"
+#include "commands/SkCommand.h"
 #include "engine/SkStract.h"
 #include "platform/Codec1251.h"
 #include "platform/Modal.h"

@@ -5,7 +5,7 @@
 // "cb_find", "list_rez", "rogress", "lb_message", "rb_cur" and "rb_all", the action "find_start"
 // on the controls that start a search, and "load" on the one that closes it.
 
-#include "app/SkForm.h"
+#include "forms/SkForm.h"
 
 #include <QPointer>
 

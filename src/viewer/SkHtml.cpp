@@ -10,7 +10,7 @@
 #include "platform/HostPath.h"
 #include "platform/QtText.h"
 #include "platform/Services.h"
-#include "platform/Skin.h"
+#include "platform/Theme.h"
 #include "viewer/HtmlLoader.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -7,7 +7,7 @@
 
 #include "SkinControl/SkControl.h"
 #include "archive/Utils.h"
-#include "engine/HelpAction.h"
+#include "commands/HelpAction.h"
 
 #include <QVariant>
 #include <QWidget>

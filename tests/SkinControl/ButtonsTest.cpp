@@ -4,7 +4,7 @@
 #include "common/TestSupport.h"
 #include "platform/Modal.h"
 #include "platform/QtText.h"
-#include "platform/Skin.h"
+#include "platform/Theme.h"
 
 #include <QImage>
 #include <QMenu>

@@ -3,7 +3,7 @@
 #include "SkinControl/SkPanels.h"
 #include "archive/Utils.h"
 #include "platform/ConvertError.h"
-#include "platform/Skin.h"
+#include "platform/Theme.h"
 
 #include <QImage>
 #include <QMouseEvent>

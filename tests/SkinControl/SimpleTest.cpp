@@ -3,7 +3,7 @@
 #include "SkinControl/SkPanels.h"
 #include "SkinControl/SkSimple.h"
 #include "archive/Utils.h"
-#include "platform/Skin.h"
+#include "platform/Theme.h"
 
 #include <QApplication>
 #include <QImage>

@@ -2,7 +2,7 @@
 
 #include "SkinControl/SkSkin.h"
 #include "common/TestSupport.h"
-#include "platform/Skin.h"
+#include "SkinControl/SkinFile.h"
 
 TEST_F(ControlsTest, SkinFilesAreRegisteredOncePerFileName) {
     TTempDir dir;

@@ -10,7 +10,7 @@
 #include "SkinControl/SkPanels.h"
 #include "SkinControl/SkPopMenu.h"
 #include "SkinControl/SkSimple.h"
-#include "app/SkForm.h"
+#include "forms/SkForm.h"
 #include "archive/Archive.h"
 #include "archive/ArchiveWriter.h"
 #include "archive/BmpCodec.h"
@@ -26,7 +26,7 @@
 #include "platform/Modal.h"
 #include "platform/Notebook.h"
 #include "platform/QtText.h"
-#include "platform/Skin.h"
+#include "platform/Theme.h"
 #include "platform/SkinFrame.h"
 
 #include <QApplication>

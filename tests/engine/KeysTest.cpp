@@ -8,7 +8,7 @@
 #include "platform/ConvertError.h"
 #include "platform/Cursors.h"
 #include "platform/QtText.h"
-#include "platform/Skin.h"
+#include "platform/Theme.h"
 #include "platform/SkinFrame.h"
 
 #include <QToolTip>

@@ -3,7 +3,7 @@
 
 #include "engine/StructWindow.h"
 
-#include "engine/SkHotKey.h"
+#include "commands/SkHotKey.h"
 #include "platform/ConvertError.h"
 #include "platform/Services.h"
 #include "platform/SkinFrame.h"

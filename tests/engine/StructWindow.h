@@ -11,7 +11,7 @@
 #include "SkinControl/SkPanels.h"
 #include "SkinControl/SkPopMenu.h"
 #include "SkinControl/SkSimple.h"
-#include "app/SkForm.h"
+#include "forms/SkForm.h"
 #include "engine/SkStract.h"
 #include "platform/Codec1251.h"
 #include "platform/HostPath.h"

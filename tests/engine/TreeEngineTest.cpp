@@ -8,7 +8,7 @@
 #include "platform/Controls.h"
 #include "platform/HostPath.h"
 #include "platform/QtText.h"
-#include "platform/Skin.h"
+#include "platform/Theme.h"
 
 #include <QApplication>
 #include <QKeyEvent>

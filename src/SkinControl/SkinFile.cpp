@@ -1,4 +1,4 @@
-#include "platform/Skin.h"
+#include "SkinControl/SkinFile.h"
 
 #include "archive/Archive.h"
 #include "archive/BmpCodec.h"
@@ -21,8 +21,6 @@
 #include <vector>
 
 namespace {
-
-const char* const kThemeProperty = "theme";
 
 // What one skin file gave.
 struct TSkinData {
@@ -265,24 +263,6 @@ QPixmap TThemeLink::Picture(const std::string& name) const {
 void TThemeLink::ApplyTo(QWidget* widget) const {
     if (widget && widget->styleSheet() != Sheet)
         widget->setStyleSheet(Sheet);
-}
-
-void SetThemeObject(QWidget* control, const std::string& themeObject) {
-    if (!control)
-        return;
-    const QString value = ToQString(themeObject);
-    if (control->property(kThemeProperty).toString() == value &&
-        control->property(kThemeProperty).isValid())
-        return;
-    control->setProperty(kThemeProperty, value);
-    // Property selectors are matched when a widget is polished.
-    control->style()->unpolish(control);
-    control->style()->polish(control);
-    control->update();
-}
-
-std::string ThemeObject(const QWidget* control) {
-    return control ? FromQString(control->property(kThemeProperty).toString()) : std::string();
 }
 
 void ClearSkinCache() {

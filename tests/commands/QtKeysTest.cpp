@@ -1,6 +1,6 @@
 #include "platform/QtKeys.h"
 #include "common/TestSupport.h"
-#include "engine/SkHotKey.h"
+#include "commands/SkHotKey.h"
 
 #include <QGuiApplication>
 

@@ -1,4 +1,4 @@
-#include "engine/SkHotKey.h"
+#include "commands/SkHotKey.h"
 
 #include "archive/Utils.h"
 #include "platform/Codec1251.h"

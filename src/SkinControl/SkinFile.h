@@ -1,8 +1,7 @@
 #pragma once
 // Skins: a skin file (read through the archive) gives a Qt style sheet and named pictures; docs/
 // skins.md describes the format. A theme link loads one skin file and applies it to a window or a
-// control. Controls carry a theme object, the name that selects their rules in the style sheet
-// (the "theme" dynamic property: *[theme="default"] { ... }).
+// control. Controls carry a theme object (platform/Theme.h) that selects their rules.
 //
 // Pictures are decoded once per process and written as PNG files to a temporary folder of the
 // process (removed at exit); "url(picture:NAME)" in the style sheet becomes the file's path. A
@@ -37,9 +36,6 @@ private:
     QString Sheet;
     std::map<std::string, QPixmap> Pictures; // by lower-cased name
 };
-
-void SetThemeObject(QWidget* control, const std::string& themeObject);
-std::string ThemeObject(const QWidget* control);
 
 // Forgets the skin files read so far, so the next link reads its file again.
 void ClearSkinCache();

@@ -1,9 +1,10 @@
-#include "FormTestSupport.h"
+#include "forms/FormTestSupport.h"
 #include "common/TestSupport.h"
 
 #include "archive/BmpCodec.h"
 #include "archive/JpegCodec.h"
-#include "platform/Skin.h"
+#include "platform/Theme.h"
+#include "SkinControl/SkinFile.h"
 
 #include <QBuffer>
 #include <QFileInfo>

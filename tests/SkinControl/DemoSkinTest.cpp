@@ -1,10 +1,11 @@
-#include "FormTestSupport.h"
+#include "forms/FormTestSupport.h"
 #include "common/TestSupport.h"
 
 #include "platform/Controls.h"
 #include "platform/Notebook.h"
 #include "platform/QtText.h"
-#include "platform/Skin.h"
+#include "platform/Theme.h"
+#include "SkinControl/SkinFile.h"
 #include "platform/SkinFrame.h"
 #include "platform/TitleBar.h"
 

@@ -4,8 +4,8 @@
 // window's actions, sizes and key presses. The form holds state only; its engine fills it.
 
 #include "archive/Utils.h"
-#include "engine/HelpAction.h"
-#include "engine/SkHotKey.h"
+#include "commands/HelpAction.h"
+#include "commands/SkHotKey.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "engine/SkCommand.h"
+#include "commands/SkCommand.h"
 
 #include "platform/Codec1251.h"
 #include "platform/Services.h"

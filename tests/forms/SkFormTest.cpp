@@ -6,7 +6,7 @@
 #include "platform/HostPath.h"
 #include "platform/Notebook.h"
 #include "platform/QtText.h"
-#include "platform/Skin.h"
+#include "SkinControl/SkinFile.h"
 #include "platform/SkinFrame.h"
 #include "platform/TitleBar.h"
 

@@ -1,4 +1,4 @@
-#include "engine/SkHotKey.h"
+#include "commands/SkHotKey.h"
 #include "common/TestSupport.h"
 
 #include <gtest/gtest.h>

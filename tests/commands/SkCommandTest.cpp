@@ -1,4 +1,4 @@
-#include "engine/SkCommand.h"
+#include "commands/SkCommand.h"
 #include "common/TestSupport.h"
 #include "platform/MemoryServices.h"
 

@@ -1,4 +1,4 @@
-#include "app/SkForm.h"
+#include "forms/SkForm.h"
 
 #include "platform/Controls.h"
 #include "platform/HostPath.h"

@@ -32,14 +32,14 @@ private:
     std::ostream& Stream;
 };
 
-struct TPreviewRequest {
+struct TStructPreviewRequest {
     std::string StructFile; // Windows-1251, read through the archive like any structure file
     bool Dump = false;
     std::string Shot; // UTF-8 host path of the PNG to write, or empty
 };
 
 // Builds and shows (or dumps, or pictures) the window; the exit status of the program.
-int RunPreview(const TPreviewRequest& request, std::ostream& out, std::ostream& err);
+int RunStructPreview(const TStructPreviewRequest& request, std::ostream& out, std::ostream& err);
 
 // One line per object the engine made, in creation order: name, type keyword, parent name,
 // left, top, width, height, visible (1/0), enabled (1/0), separated by tabs, in UTF-8. The parent

@@ -2,7 +2,7 @@
 // What the form tests share: recorded messages and shell requests, and the form's process hooks
 // put back after each test.
 
-#include "app/SkForm.h"
+#include "forms/SkForm.h"
 #include "platform/MemoryServices.h"
 #include "platform/Modal.h"
 

@@ -1,6 +1,6 @@
-#include "app/Preview.h"
+#include "app/StructPreview.h"
 
-#include "app/SkForm.h"
+#include "forms/SkForm.h"
 #include "engine/SkStract.h"
 #include "platform/Codec1251.h"
 #include "platform/Controls.h"
@@ -68,7 +68,7 @@ std::vector<std::string> DumpLines(const TSkStract& engine) {
     return lines;
 }
 
-int RunPreview(const TPreviewRequest& request, std::ostream& out, std::ostream& err) {
+int RunStructPreview(const TStructPreviewRequest& request, std::ostream& out, std::ostream& err) {
     const bool unattended = request.Dump || !request.Shot.empty();
     // Unattended runs report on the error stream, close every modal window at once and leave the
     // user's stored positions and favorites alone.
