@@ -2,6 +2,7 @@
 
 #include "archive/Utils.h"
 #include "platform/Controls.h"
+#include "platform/QtText.h"
 #include "platform/Theme.h"
 
 #include <QEvent>
@@ -240,7 +241,7 @@ TSkScrollBox::TSkScrollBox(QWidget* parent) : QScrollArea(parent), Inner(new TSc
 }
 
 void TSkScrollBox::SetColor(int color) {
-    static_cast<TScrollContent*>(Inner)->Fill = QColor(RedOf(color), GreenOf(color), BlueOf(color));
+    static_cast<TScrollContent*>(Inner)->Fill = ToQColor(color);
     Inner->repaint();
 }
 

@@ -35,10 +35,6 @@ constexpr int kCaptionRole = Qt::UserRole + 1; // the caption's Windows-1251 byt
 constexpr int kImageRole = Qt::UserRole + 2;   // image index
 constexpr size_t kHistoryLimit = 20;
 
-QColor ToQColor(TColor color) {
-    return QColor(RedOf(color), GreenOf(color), BlueOf(color));
-}
-
 QString ColorName(TColor color) {
     return ToQColor(color).name();
 }

@@ -1,7 +1,7 @@
 #include "app/StructPreview.h"
 
-#include "forms/SkForm.h"
 #include "engine/SkStract.h"
+#include "forms/SkForm.h"
 #include "platform/Codec1251.h"
 #include "platform/Controls.h"
 #include "platform/MemoryServices.h"
@@ -54,13 +54,12 @@ std::vector<std::string> DumpLines(const TSkStract& engine) {
             continue;
         const auto* widget = qobject_cast<const QWidget*>(object);
         const QRect bounds = widget ? GetBounds(widget) : QRect();
-        const int type = engine.TypeOf(object);
         std::string line = engine.SectionOf(object);
         for (const std::string& field :
-             {std::string(type >= 0 ? TypeKeyword(static_cast<TObjectType>(type)) : ""),
-              ParentName(engine, object, formName), std::to_string(bounds.left()),
-              std::to_string(bounds.top()), std::to_string(bounds.width()),
-              std::to_string(bounds.height()), std::string(widget && IsShown(widget) ? "1" : "0"),
+             {engine.TypeKeywordOf(object), ParentName(engine, object, formName),
+              std::to_string(bounds.left()), std::to_string(bounds.top()),
+              std::to_string(bounds.width()), std::to_string(bounds.height()),
+              std::string(widget && IsShown(widget) ? "1" : "0"),
               std::string(widget && !widget->testAttribute(Qt::WA_ForceDisabled) ? "1" : "0")})
             line += '\t' + field;
         lines.push_back(cp1251::ToUtf8(line));

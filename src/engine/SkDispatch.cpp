@@ -4,17 +4,20 @@
 
 #include "engine/SkStract.h"
 
+#include "engine/ObjectTypes.h"
+#include "engine/types/TypeSupport.h"
+
 #include "SkinControl/SkButtons.h"
 #include "SkinControl/SkInputs.h"
 #include "SkinControl/SkLabel.h"
 #include "SkinControl/SkPanels.h"
 #include "SkinControl/SkPopMenu.h"
 #include "SkinControl/SkSimple.h"
-#include "forms/SkForm.h"
 #include "commands/SkCommand.h"
 #include "engine/SkHelpers.h"
-#include "engine/SkHtmlSupport.h"
-#include "engine/SkTreeSupport.h"
+#include "engine/types/HtmlType.h"
+#include "engine/types/TreeTypes.h"
+#include "forms/SkForm.h"
 #include "platform/Codec1251.h"
 #include "platform/Controls.h"
 #include "platform/ConvertError.h"
@@ -22,6 +25,7 @@
 #include "platform/Services.h"
 #include "platform/SkinFrame.h"
 
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 
 #include <memory>
@@ -55,13 +59,6 @@ private:
     int& Counter;
 };
 
-void ApplyButtonPosition(RHelpAction& action, const QWidget* button) {
-    const QPoint origin = button->mapToGlobal(QPoint(0, 0));
-    action.Height = button->height();
-    action.X = origin.x();
-    action.Y = origin.y();
-}
-
 void ShowStructureWindow(TSkStract& e, const std::string& structFile) {
     if (gFormShowDepth >= kMaxFormShowDepth) {
         Dialogs().ShowMessage(Ru("form_show. Цикл окон остановлен (вложенность больше ") +
@@ -85,12 +82,10 @@ void ShowMenu(TSkStract& e, TSkPopMenu* menu, const std::string& anchorName,
     int height = action.Height, x = action.X, y = action.Y;
     // The record's own anchor (the button that was clicked) wins over a named one.
     if (height == 0 && x == 0 && y == 0 && !anchorName.empty()) {
-        const bool reports = e.ReportErrors;
-        e.ReportErrors = false;
+        const QScopedValueRollback quiet(e.ReportErrors, false); // a miss is expected
         QWidget* anchor = e.GetButton(anchorName);
         if (!anchor)
             anchor = e.GetSpeedButton(anchorName);
-        e.ReportErrors = reports;
         if (anchor) {
             const QPoint origin = anchor->mapToGlobal(QPoint(0, 0));
             height = anchor->height();
@@ -232,42 +227,14 @@ void TSkStract::RunCommand(const std::string& text) {
 void TSkStract::ClickControl(QObject* sender) {
     RHelpAction action;
     action.Sender = sender;
-    if (auto* combo = dynamic_cast<TSkComboBox*>(sender)) {
-        if (!combo->ReadOnly || combo->currentIndex() >= 0)
-            action.Command = InsertValue(combo->Action, combo->GetValue(), false);
-    } else if (TreeClickCommand(sender, action.Command)) {
-        // A topic tree or a checkable tree: its action with the selected document (SkTreeSupport).
-    } else if (auto* list = dynamic_cast<TSkListBox*>(sender)) {
-        const int index = list->ItemIndex();
-        if (index >= 0) {
-            const std::string value = list->GetValue(index);
-            if (!value.empty())
-                action.Command = InsertValue(list->Action, value, true);
-        }
-    } else if (auto* button = dynamic_cast<TSkButton*>(sender)) {
-        action.Command = button->Action;
-        ApplyButtonPosition(action, button);
-    } else if (auto* speedButton = dynamic_cast<TSkSpeedButton*>(sender)) {
-        action.Command = speedButton->Action;
-        ApplyButtonPosition(action, speedButton);
-    } else if (auto* item = dynamic_cast<TSkItem*>(sender)) {
-        action.Command = item->Action;
-    } else if (auto* panel = dynamic_cast<TSkPanelBase*>(sender)) {
-        action.Command = panel->Action;
-    } else if (auto* label = dynamic_cast<TSkLabel*>(sender)) {
-        action.Command = label->Action;
-    } else if (auto* check = dynamic_cast<TSkCheckBox*>(sender)) {
-        const bool checked = check->isChecked();
-        action.Command = InsertValue(check->Action, checked ? "1" : "0", true);
-        for (const std::string& name : check->EnableList) {
-            auto* target = qobject_cast<QWidget*>(GetControl(name));
-            if (target)
-                target->setEnabled(checked);
-            else
-                ReportError(Ru("Проверте параметр enable_control для чекьокса ") +
-                            ComponentName(check));
-        }
-    }
+    // The sender's own type first; an object made elsewhere (a menu's item, a control of another
+    // window) is served by the first type that takes it.
+    const TObjectTypes& types = TObjectTypes::Registry();
+    const int own = TypeOf(sender);
+    if (own < 0 || !types.At(own).Click || !types.At(own).Click(*this, sender, action))
+        for (int t = 0; t < types.Count(); ++t)
+            if (types.At(t).Click && types.At(t).Click(*this, sender, action))
+                break;
     Dispatch(action);
 }
 

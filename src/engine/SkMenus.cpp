@@ -5,10 +5,10 @@
 #include "engine/SkStract.h"
 
 #include "SkinControl/SkPopMenu.h"
-#include "forms/SkForm.h"
 #include "engine/SkHelpers.h"
-#include "engine/SkHtmlSupport.h"
-#include "engine/SkTreeSupport.h"
+#include "engine/types/HtmlType.h"
+#include "engine/types/TreeTypes.h"
+#include "forms/SkForm.h"
 #include "platform/Codec1251.h"
 #include "platform/ConvertError.h"
 #include "platform/Services.h"

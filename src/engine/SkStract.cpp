@@ -4,6 +4,8 @@
 
 #include "engine/SkStract.h"
 
+#include "engine/ObjectTypes.h"
+
 #include "SkinControl/SkButtons.h"
 #include "SkinControl/SkInputs.h"
 #include "SkinControl/SkLabel.h"
@@ -12,13 +14,14 @@
 #include "SkinControl/SkSimple.h"
 #include "SkinControl/SkSkin.h"
 #include "SkinControl/SkTree.h"
-#include "forms/SkForm.h"
 #include "engine/Splash.h"
+#include "forms/SkForm.h"
 #include "platform/Codec1251.h"
 #include "platform/Controls.h"
 #include "platform/ConvertError.h"
 #include "platform/Cursors.h"
 #include "platform/Notebook.h"
+#include "platform/QtText.h"
 #include "platform/Services.h"
 #include "platform/SkinFrame.h"
 #include "viewer/SkHtml.h"
@@ -28,6 +31,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QToolTip>
 
@@ -126,10 +130,6 @@ void InstallListBoxHints() {
         hints = new TListBoxHints(qApp);
         qApp->installEventFilter(hints);
     }
-}
-
-QColor ToQColor(TColor color) {
-    return QColor(RedOf(color), GreenOf(color), BlueOf(color));
 }
 
 void SetPageColor(QWidget* page, TColor color) {
@@ -412,24 +412,32 @@ void TSkStract::Activate() {
 
 // ---- registry and lookups ----
 
-void TSkStract::Register(QObject* object, TObjectType type, const std::string& section) {
+void TSkStract::Register(QObject* object, int type, const std::string& section) {
+    if (Lists.size() <= static_cast<size_t>(type))
+        Lists.resize(static_cast<size_t>(type) + 1);
     Lists[static_cast<size_t>(type)].emplace_back(object);
     All.emplace_back(object);
     Sections.push_back(section);
+    Types.push_back(type);
 }
 
-const std::vector<QPointer<QObject>>& TSkStract::ObjectsOf(TObjectType type) const {
-    return Lists[static_cast<size_t>(type)];
+const std::vector<QPointer<QObject>>& TSkStract::ObjectsOf(const std::string& keyword) const {
+    static const std::vector<QPointer<QObject>> none;
+    const int type = TObjectTypes::Registry().IndexOf(keyword);
+    return type >= 0 && static_cast<size_t>(type) < Lists.size() ? Lists[static_cast<size_t>(type)]
+                                                                 : none;
 }
 
 int TSkStract::TypeOf(const QObject* object) const {
-    if (!object)
-        return -1;
-    for (size_t t = 0; t < Lists.size(); ++t)
-        for (const auto& entry : Lists[t])
-            if (entry.data() == object)
-                return static_cast<int>(t);
+    for (size_t i = 0; object && i < All.size(); ++i)
+        if (All[i].data() == object)
+            return Types[i];
     return -1;
+}
+
+std::string TSkStract::TypeKeywordOf(const QObject* object) const {
+    const int type = TypeOf(object);
+    return type < 0 ? std::string() : TObjectTypes::Registry().At(type).Keyword;
 }
 
 std::string TSkStract::SectionOf(const QObject* object) const {
@@ -447,8 +455,8 @@ QObject* TSkStract::GetControl(const std::string& name) {
     return nullptr;
 }
 
-QObject* TSkStract::GetComponent(const std::string& name, TObjectType type) {
-    for (const auto& entry : Lists[static_cast<size_t>(type)])
+QObject* TSkStract::GetComponent(const std::string& name, const std::string& keyword) {
+    for (const auto& entry : ObjectsOf(keyword))
         if (entry && SameComponentName(ComponentName(entry.data()), name))
             return entry.data();
     ReportError(W("GetComponent. Не найден контрол: ") + name);
@@ -456,59 +464,59 @@ QObject* TSkStract::GetComponent(const std::string& name, TObjectType type) {
 }
 
 TSkButton* TSkStract::GetButton(const std::string& name) {
-    return dynamic_cast<TSkButton*>(GetComponent(name, TObjectType::Button));
+    return Lookup<TSkButton>(name, "button");
 }
 TSkSpeedButton* TSkStract::GetSpeedButton(const std::string& name) {
-    return dynamic_cast<TSkSpeedButton*>(GetComponent(name, TObjectType::SpButton));
+    return Lookup<TSkSpeedButton>(name, "sp_button");
 }
 TSkPanel* TSkStract::GetPanel(const std::string& name) {
-    return dynamic_cast<TSkPanel*>(GetComponent(name, TObjectType::Panel));
+    return Lookup<TSkPanel>(name, "panel");
 }
 TParentPanel* TSkStract::GetParentPanel(const std::string& name) {
-    return dynamic_cast<TParentPanel*>(GetComponent(name, TObjectType::ParentPanel));
+    return Lookup<TParentPanel>(name, "parent_panel");
 }
 TSkSplitter* TSkStract::GetSplitter(const std::string& name) {
-    return dynamic_cast<TSkSplitter*>(GetComponent(name, TObjectType::Split));
+    return Lookup<TSkSplitter>(name, "split");
 }
 TSkLabel* TSkStract::GetLabel(const std::string& name) {
-    return dynamic_cast<TSkLabel*>(GetComponent(name, TObjectType::Label));
+    return Lookup<TSkLabel>(name, "label");
 }
 TSkTrackBar* TSkStract::GetTrackBar(const std::string& name) {
-    return dynamic_cast<TSkTrackBar*>(GetComponent(name, TObjectType::TrackBar));
+    return Lookup<TSkTrackBar>(name, "track_bar");
 }
 TSkListBox* TSkStract::GetListBox(const std::string& name) {
-    return dynamic_cast<TSkListBox*>(GetComponent(name, TObjectType::ListBox));
+    return Lookup<TSkListBox>(name, "list_box");
 }
 TSkScrollBox* TSkStract::GetScrollBox(const std::string& name) {
-    return dynamic_cast<TSkScrollBox*>(GetComponent(name, TObjectType::ScrollBox));
+    return Lookup<TSkScrollBox>(name, "scroll_box");
 }
 TSkPopMenu* TSkStract::GetPopMenu(const std::string& name) {
-    return dynamic_cast<TSkPopMenu*>(GetComponent(name, TObjectType::PopMenu));
+    return Lookup<TSkPopMenu>(name, "pop_menu");
 }
 TSkEditBox* TSkStract::GetEditBox(const std::string& name) {
-    return dynamic_cast<TSkEditBox*>(GetComponent(name, TObjectType::EditBox));
+    return Lookup<TSkEditBox>(name, "edit_box");
 }
 TSkRadioButton* TSkStract::GetRadioButton(const std::string& name) {
-    return dynamic_cast<TSkRadioButton*>(GetComponent(name, TObjectType::RButton));
+    return Lookup<TSkRadioButton>(name, "r_button");
 }
 TSkProgressBar* TSkStract::GetProgressBar(const std::string& name) {
-    return dynamic_cast<TSkProgressBar*>(GetComponent(name, TObjectType::ProgressBar));
+    return Lookup<TSkProgressBar>(name, "progress_bar");
 }
 TSkComboBox* TSkStract::GetComboBox(const std::string& name) {
-    return dynamic_cast<TSkComboBox*>(GetComponent(name, TObjectType::ComboBox));
+    return Lookup<TSkComboBox>(name, "combo_box");
 }
 TSkTree* TSkStract::GetTree(const std::string& name) {
-    return dynamic_cast<TSkTree*>(GetComponent(name, TObjectType::Tree));
+    return Lookup<TSkTree>(name, "tree");
 }
 TSkTreeEx* TSkStract::GetTreeEx(const std::string& name) {
-    return dynamic_cast<TSkTreeEx*>(GetComponent(name, TObjectType::TreeEx));
+    return Lookup<TSkTreeEx>(name, "tree_ex");
 }
 TSkHtml* TSkStract::GetHtml(const std::string& name) {
-    return dynamic_cast<TSkHtml*>(GetComponent(name, TObjectType::Html));
+    return Lookup<TSkHtml>(name, "html");
 }
 
 TSkComboBox* TSkStract::FindComboByCommand(const std::string& command) {
-    for (const auto& entry : Lists[static_cast<size_t>(TObjectType::ComboBox)])
+    for (const auto& entry : ObjectsOf("combo_box"))
         if (auto* box = dynamic_cast<TSkComboBox*>(entry.data()))
             if (SameComponentName(TextBefore(box->Action, "*"), command))
                 return box;
@@ -517,7 +525,7 @@ TSkComboBox* TSkStract::FindComboByCommand(const std::string& command) {
 
 TSkSpeedButton* TSkStract::FindSpeedButtonByCommand(const std::string& command,
                                                     const std::string& parameter) {
-    for (const auto& entry : Lists[static_cast<size_t>(TObjectType::SpButton)]) {
+    for (const auto& entry : ObjectsOf("sp_button")) {
         auto* button = dynamic_cast<TSkSpeedButton*>(entry.data());
         if (!button)
             continue;
@@ -653,12 +661,12 @@ void TSkStract::CloseSplash() {
 
 void TSkStract::SuspendImages() {
     // Picture controls come with the content controls; until then the list stays empty.
-    for (const auto& entry : Lists[static_cast<size_t>(TObjectType::Image)])
+    for (const auto& entry : ObjectsOf("image"))
         (void)entry;
 }
 
 void TSkStract::ResumeImages() {
-    for (const auto& entry : Lists[static_cast<size_t>(TObjectType::Image)])
+    for (const auto& entry : ObjectsOf("image"))
         (void)entry;
 }
 
@@ -668,7 +676,7 @@ void TSkStract::ResizeStart() {
     HoldPaint();
     // Sizes the user gave parent panels (with a splitter) are kept as proportions. A parent
     // narrower than 100 pixels gives no whole per cent: the percentage stays as it was.
-    for (const auto& entry : Lists[static_cast<size_t>(TObjectType::ParentPanel)]) {
+    for (const auto& entry : ObjectsOf("parent_panel")) {
         auto* panel = dynamic_cast<TParentPanel*>(entry.data());
         if (!panel || !panel->parentWidget())
             continue;
@@ -681,10 +689,10 @@ void TSkStract::ResizeStart() {
 }
 
 void TSkStract::LayoutChanged(int, int) {
-    for (const auto& entry : Lists[static_cast<size_t>(TObjectType::Panel)])
+    for (const auto& entry : ObjectsOf("panel"))
         if (auto* panel = dynamic_cast<TSkPanel*>(entry.data()))
             panel->Relayout();
-    for (const auto& entry : Lists[static_cast<size_t>(TObjectType::ParentPanel)])
+    for (const auto& entry : ObjectsOf("parent_panel"))
         if (auto* panel = dynamic_cast<TParentPanel*>(entry.data()))
             panel->Relayout();
     ReleasePaint();
@@ -700,13 +708,11 @@ void TSkStract::MaximizeToggling(TWindowState current) {
 void TSkStract::ApplyButtonGroups(bool maximized) {
     const TStrings shown = SplitNames(maximized ? Form->MaximizedButtons : Form->NormalButtons);
     const TStrings hidden = SplitNames(maximized ? Form->NormalButtons : Form->MaximizedButtons);
-    const bool report = ReportErrors;
-    ReportErrors = false;
+    const QScopedValueRollback quiet(ReportErrors, false); // a miss is expected
     for (const std::string& name : hidden)
         if (TSkSpeedButton* button = GetSpeedButton(name))
             SetShown(button, false);
     for (const std::string& name : shown)
         if (TSkSpeedButton* button = GetSpeedButton(name))
             SetShown(button, true);
-    ReportErrors = report;
 }

@@ -16,7 +16,6 @@
 
 #include <QPointer>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,43 +49,6 @@ class TSkItem;
 class TSplashWindow;
 enum class TWindowState;
 
-// The object types of structure files, in registry order.
-enum class TObjectType {
-    Button,
-    SpButton,
-    Panel,
-    ParentPanel,
-    Html,
-    Split,
-    Label,
-    TrackBar,
-    Tree,
-    TreeEx,
-    Flash,
-    Media,
-    ListBox,
-    ScrollBox,
-    Image,
-    PopMenu,
-    Gif,
-    EditBox,
-    CheckBox,
-    RButton,
-    ProgressBar,
-    ComboBox,
-    ListImg,
-    Pic,
-    Grid,
-    HtmlGrid,
-    SpinEdit,
-    Diagram,
-    Count
-};
-constexpr int kObjectTypeCount = static_cast<int>(TObjectType::Count);
-// The structure-file keyword of a type ("sp_button"); and back, -1 for other keywords.
-const char* TypeKeyword(TObjectType type);
-int TypeOfKeyword(const std::string& lowerKeyword);
-
 using TUnknownObjectHandler = std::function<void(QWidget* parent, const std::string& name,
                                                  const TStrings& lines, const std::string& type)>;
 
@@ -118,9 +80,14 @@ public:
 
     // Registry and lookups. Names compare without regard to Latin letter case.
     const std::vector<QPointer<QObject>>& AllObjects() const { return All; }
-    const std::vector<QPointer<QObject>>& ObjectsOf(TObjectType type) const;
+    // The objects of one type keyword ("panel"), in creation order.
+    const std::vector<QPointer<QObject>>& ObjectsOf(const std::string& keyword) const;
     QObject* GetControl(const std::string& name);
-    QObject* GetComponent(const std::string& name, TObjectType type);
+    QObject* GetComponent(const std::string& name, const std::string& keyword);
+    // The object of that name and type keyword as class T; none (reported) when there is none.
+    template <typename T> T* Lookup(const std::string& name, const std::string& keyword) {
+        return dynamic_cast<T*>(GetComponent(name, keyword));
+    }
     TSkButton* GetButton(const std::string& name);
     TSkSpeedButton* GetSpeedButton(const std::string& name);
     TSkPanel* GetPanel(const std::string& name);
@@ -141,8 +108,11 @@ public:
     TSkComboBox* FindComboByCommand(const std::string& command);
     TSkSpeedButton* FindSpeedButtonByCommand(const std::string& command,
                                              const std::string& parameter);
-    // The object type an object was registered under; -1 when it is not one of the engine's.
+    // The type an object was registered under (an index of TObjectTypes); -1 when it is not one
+    // of the engine's.
     int TypeOf(const QObject* object) const;
+    // Its type keyword; empty when it is not one of the engine's.
+    std::string TypeKeywordOf(const QObject* object) const;
     // The structure-file section an object was made from (for --dump).
     std::string SectionOf(const QObject* object) const;
 
@@ -189,7 +159,7 @@ public:
     void MaximizeToggling(TWindowState current);
 
 private:
-    void Register(QObject* object, TObjectType type, const std::string& section);
+    void Register(QObject* object, int type, const std::string& section);
     void MakeChildren(QWidget* parent, const std::string& parentSection);
     void ApplyButtonGroups(bool maximized);
     // A change of the favorites is stored at once, not only when the engine goes: a run that
@@ -201,10 +171,11 @@ private:
     template <typename F> void Guarded(F&& body);
 
     std::vector<QPointer<QObject>> All;
-    std::array<std::vector<QPointer<QObject>>, kObjectTypeCount> Lists;
-    std::vector<std::string> Sections; // parallel to All
-    TStrings WorkList;                 // "section=master" items of the build passes
-    std::string FormName;              // lower-cased
+    std::vector<std::vector<QPointer<QObject>>> Lists; // by type, as TObjectTypes numbers them
+    std::vector<std::string> Sections;                 // parallel to All
+    std::vector<int> Types;                            // parallel to All
+    TStrings WorkList;                                 // "section=master" items of the build passes
+    std::string FormName;                              // lower-cased
     std::unique_ptr<TSplashWindow> Splash;
     int DispatchDepth = 0;
     bool DispatchStopped = false; // a command loop was cut: the enclosing commands stop too

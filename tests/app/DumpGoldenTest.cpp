@@ -57,6 +57,11 @@ std::string RunDump(const TGoldenCase& c) {
     return out;
 }
 
+// Test names show the golden's name, not the case's bytes.
+void PrintTo(const TGoldenCase& c, std::ostream* os) {
+    *os << c.Golden;
+}
+
 class DumpGolden : public ::testing::TestWithParam<TGoldenCase> {};
 
 TEST_P(DumpGolden, MatchesTheKeptOutput) {

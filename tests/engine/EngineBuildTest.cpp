@@ -10,13 +10,13 @@
 #include "SkinControl/SkPanels.h"
 #include "SkinControl/SkPopMenu.h"
 #include "SkinControl/SkSimple.h"
-#include "forms/SkForm.h"
 #include "archive/Archive.h"
 #include "archive/ArchiveWriter.h"
 #include "archive/BmpCodec.h"
 #include "engine/SkHelpers.h"
 #include "engine/SkStract.h"
 #include "engine/Splash.h"
+#include "forms/SkForm.h"
 #include "platform/Codec1251.h"
 #include "platform/Controls.h"
 #include "platform/ConvertError.h"
@@ -26,8 +26,8 @@
 #include "platform/Modal.h"
 #include "platform/Notebook.h"
 #include "platform/QtText.h"
-#include "platform/Theme.h"
 #include "platform/SkinFrame.h"
+#include "platform/Theme.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -187,7 +187,7 @@ TEST_F(Build, ChildrenSitInTheirContainers) {
     EXPECT_EQ(Find<TSkLabel>("in")->parentWidget(), box->Content());
     // A menu belongs to the window whatever its master says.
     EXPECT_EQ(Find<TSkPopMenu>("m")->parent(), Form.get());
-    EXPECT_EQ(Engine->TypeOf(box), static_cast<int>(TObjectType::ScrollBox));
+    EXPECT_EQ(Engine->TypeKeywordOf(box), "scroll_box");
     EXPECT_EQ(Engine->TypeOf(Form.get()), -1);
 }
 
@@ -734,7 +734,8 @@ TEST_F(Build, SplashReadsItsNumbersUntilTheFirstBadOne) {
     Dialogs.Clear();
     EXPECT_NO_THROW(Engine->LoadStructure());
     EXPECT_EQ(SplashOnScreen(), nullptr);
-    EXPECT_EQ(Messages(), std::vector<std::string>{Report("ShowSplash. Не найден файл missing.bmp")});
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{Report("ShowSplash. Не найден файл missing.bmp")});
     EXPECT_NE(Find<TSkLabel>("l"), nullptr);
 }
 
@@ -887,17 +888,6 @@ TEST(EngineHelpers, StripProgramDirOnlyStripsTheProgramFolder) {
     EXPECT_EQ(StripProgramDir(dir + "docs/a.htm"), "docs/a.htm");
     EXPECT_EQ(StripProgramDir("docs/a.htm"), "docs/a.htm");
     EXPECT_EQ(StripProgramDir("/elsewhere/docs/a.htm"), "/elsewhere/docs/a.htm");
-}
-
-TEST(EngineHelpers, TypeKeywordsRoundTrip) {
-    for (int i = 0; i < kObjectTypeCount; ++i) {
-        const auto type = static_cast<TObjectType>(i);
-        EXPECT_EQ(TypeOfKeyword(TypeKeyword(type)), i) << TypeKeyword(type);
-    }
-    EXPECT_STREQ(TypeKeyword(TObjectType::SpButton), "sp_button");
-    EXPECT_STREQ(TypeKeyword(TObjectType::Diagram), "diagram");
-    EXPECT_EQ(TypeOfKeyword("form"), -1);
-    EXPECT_EQ(TypeOfKeyword("Button"), -1); // the caller lowers the keyword
 }
 
 TEST(EngineHelpers, BusyCursorComesAndGoes) {

@@ -1,4 +1,7 @@
-#include "engine/SkTreeSupport.h"
+#include "engine/types/TreeTypes.h"
+
+#include "engine/SharedKeys.h"
+#include "engine/types/TypeSupport.h"
 
 #include "SkinControl/SkButtons.h"
 #include "SkinControl/SkPopMenu.h"
@@ -11,120 +14,111 @@
 #include "viewer/SkHtml.h"
 
 #include <QMenu>
+#include <QScopedValueRollback>
 
 #include <cstddef>
 #include <string>
 
 namespace {
 
-template <typename T> T* Create(QWidget* parent, const std::string& section) {
-    auto* control = new T(parent);
-    SetComponentName(control, section);
-    SetShown(control, true);
-    return control;
-}
-
-// "min_width", "min_height", "max_width", "max_height"; false for other keys.
-bool ApplySizeLimit(QWidget* control, const std::string& key, const std::string& value,
-                    bool withMaximum) {
-    TSizeConstraints limits = GetConstraints(control);
-    if (key == "min_width")
-        limits.MinWidth = StrToInt(value);
-    else if (key == "min_height")
-        limits.MinHeight = StrToInt(value);
-    else if (withMaximum && key == "max_width")
-        limits.MaxWidth = StrToInt(value);
-    else if (withMaximum && key == "max_height")
-        limits.MaxHeight = StrToInt(value);
-    else
-        return false;
-    SetConstraints(control, limits);
-    return true;
-}
-
-// "skin" of a tree: the theme object, the first field, when not empty.
-void ApplyThemeObject(QWidget* control, const std::string& value) {
-    std::string rest = value;
-    const std::string themeObject = SplitHead(rest, "*");
-    if (!themeObject.empty())
-        SetThemeObject(control, themeObject);
-}
-
 // The document view of that name; a missing one is reported by the lookup. The engine registers
 // only document views as "html" objects. (Looked up in the view list directly, as GetHtml does,
 // so the trees do not wait for the view's own unit.)
 TSkHtml* HtmlView(TSkStract& e, const std::string& name) {
-    return static_cast<TSkHtml*>(e.GetComponent(name, TObjectType::Html));
+    return static_cast<TSkHtml*>(e.GetComponent(name, "html"));
 }
 
-void TreeKey(TSkStract& e, TSkTree* tree, const std::string& key, const std::string& value) {
-    if (ApplySizeLimit(tree, key, value, true))
-        return;
-    if (key == "anchor") {
-        if (!value.empty())
-            ParseAnchor(tree, value);
-    } else if (key == "action") {
-        tree->Action = value;
-    } else if (key == "load") {
-        tree->LoadTreeFile(value);
-    } else if (key == "bordur") {
-        tree->SetBordered(TextToBool(value, true));
-    } else if (key == "open_block") {
-        tree->SetOpenBlock(TextToBool(value, false));
-    } else if (key == "link_html") {
-        if (TSkHtml* view = HtmlView(e, value))
-            view->LinkedTree = tree;
-    } else if (key == "color") {
-        tree->SetBackColor(ColorFromText(value));
-    } else if (key == "color_select") {
-        tree->SelectColor = ColorFromText(value);
-        tree->SelectStyleChanged();
-    } else if (key == "font_select") {
-        FontFromText(tree->SelectFont, value); // in place: what the value leaves out stays
-        tree->SelectStyleChanged();
-    } else if (key == "but_next") {
-        tree->NextButton = e.GetSpeedButton(value);
-    } else if (key == "but_prev") {
-        tree->PrevButton = e.GetSpeedButton(value);
-    } else if (key == "skin") {
-        ApplyThemeObject(tree, value);
-    }
+// A tree's action with the selected document; a heading, or no selection, runs nothing.
+std::string DocumentCommand(const std::string& action, const std::string& document) {
+    return document.empty() ? std::string() : InsertValue(action, document, true);
 }
 
-void TreeExKey(TSkStract& e, TSkTreeEx* tree, const std::string& key, const std::string& value) {
+void AddTopicTree(TObjectTypes& types) {
+    using T = TSkTree;
+    TObjectDescriptor& d = types.Add("tree");
+    d.Make = [](TSkStract& e, QWidget* parent, const std::string& section) -> QObject* {
+        auto* tree = CreateControl<T>(parent, section);
+        SetThemeObject(tree, "default");
+        // A key released in the tree is a click too: the tree fires its click for it.
+        tree->Events.OnClick = ClickHook(e, tree);
+        return tree;
+    };
+    AddSharedKeys(d.Keys, {"min_width", "min_height", "max_width", "max_height", "anchor", "action",
+                           "font", "skin"});
+    d.Keys["load"] =
+        ForControl<T>([](TSkStract&, T* t, const std::string& v) { t->LoadTreeFile(v); });
+    d.Keys["bordur"] = ForControl<T>(
+        [](TSkStract&, T* t, const std::string& v) { t->SetBordered(TextToBool(v, true)); });
+    d.Keys["open_block"] = ForControl<T>(
+        [](TSkStract&, T* t, const std::string& v) { t->SetOpenBlock(TextToBool(v, false)); });
+    d.Keys["link_html"] = ForControl<T>([](TSkStract& e, T* t, const std::string& v) {
+        if (TSkHtml* view = HtmlView(e, v))
+            view->LinkedTree = t;
+    });
+    d.Keys["color"] = ForControl<T>(
+        [](TSkStract&, T* t, const std::string& v) { t->SetBackColor(ColorFromText(v)); });
+    d.Keys["color_select"] = ForControl<T>([](TSkStract&, T* t, const std::string& v) {
+        t->SelectColor = ColorFromText(v);
+        t->SelectStyleChanged();
+    });
+    d.Keys["font_select"] = ForControl<T>([](TSkStract&, T* t, const std::string& v) {
+        FontFromText(t->SelectFont, v); // in place: what the value leaves out stays
+        t->SelectStyleChanged();
+    });
+    d.Keys["but_next"] = ForControl<T>(
+        [](TSkStract& e, T* t, const std::string& v) { t->NextButton = e.GetSpeedButton(v); });
+    d.Keys["but_prev"] = ForControl<T>(
+        [](TSkStract& e, T* t, const std::string& v) { t->PrevButton = e.GetSpeedButton(v); });
+    d.Click = [](TSkStract&, QObject* sender, RHelpAction& action) {
+        auto* tree = dynamic_cast<T*>(sender);
+        if (tree)
+            action.Command = DocumentCommand(tree->Action, tree->SelectedDocument());
+        return tree != nullptr;
+    };
+}
+
+void AddCheckableTree(TObjectTypes& types) {
+    using T = TSkTreeEx;
     using TPart = TSkTreeEx::TColorPart;
-    if (ApplySizeLimit(tree, key, value, false))
-        return;
-    auto color = [&](TPart part) { tree->SetColor(part, ColorFromText(value)); };
-    if (key == "anchor") {
-        if (!value.empty())
-            ParseAnchor(tree, value);
-    } else if (key == "action") {
-        tree->Action = value;
-    } else if (key == "load") {
-        tree->LoadTreeExFile(value);
-    } else if (key == "check") {
-        tree->CheckBoxes = TextToBool(value, true);
-    } else if (key == "color_bg") {
-        color(TPart::Back);
-    } else if (key == "color_bg_select") {
-        color(TPart::SelectBack);
-    } else if (key == "color_text") {
-        color(TPart::Text);
-    } else if (key == "color_text_select") {
-        color(TPart::SelectText);
-    } else if (key == "color_track") {
-        color(TPart::Track);
-    } else if (key == "color_scroll") {
-        color(TPart::Scroll);
-    } else if (key == "bordur") {
-        tree->SetBordered(TextToBool(value, true));
-    } else if (key == "link_html") {
-        if (TSkHtml* view = HtmlView(e, value))
-            view->LinkedTreeEx = tree;
-    } else if (key == "skin") {
-        ApplyThemeObject(tree, value);
-    }
+    TObjectDescriptor& d = types.Add("tree_ex");
+    d.Make = [](TSkStract& engine, QWidget* parent, const std::string& section) -> QObject* {
+        TSkStract* e = &engine;
+        auto* tree = CreateControl<T>(parent, section);
+        tree->Events.OnClick = ClickHook(engine, tree);
+        // Items are no objects of their own: the tree stands for the item it has just selected.
+        tree->OnItemSelected = [e, tree](QTreeWidgetItem* item) {
+            RunGuarded([&] { e->TreeExItemChanged(tree, item ? tree : nullptr); });
+        };
+        tree->Events.OnKeyDown = [e, tree](int key, int shift) {
+            RunGuarded([&] { e->KeyControl(tree, key, shift); });
+        };
+        return tree;
+    };
+    AddSharedKeys(d.Keys, {"min_width", "min_height", "anchor", "action", "skin"});
+    d.Keys["load"] =
+        ForControl<T>([](TSkStract&, T* t, const std::string& v) { t->LoadTreeExFile(v); });
+    d.Keys["check"] = ForControl<T>(
+        [](TSkStract&, T* t, const std::string& v) { t->CheckBoxes = TextToBool(v, true); });
+    const std::pair<const char*, TPart> colors[] = {
+        {"color_bg", TPart::Back},     {"color_bg_select", TPart::SelectBack},
+        {"color_text", TPart::Text},   {"color_text_select", TPart::SelectText},
+        {"color_track", TPart::Track}, {"color_scroll", TPart::Scroll}};
+    for (const auto& [key, part] : colors)
+        d.Keys[key] = ForControl<T>([part = part](TSkStract&, T* t, const std::string& v) {
+            t->SetColor(part, ColorFromText(v));
+        });
+    d.Keys["bordur"] = ForControl<T>(
+        [](TSkStract&, T* t, const std::string& v) { t->SetBordered(TextToBool(v, true)); });
+    d.Keys["link_html"] = ForControl<T>([](TSkStract& e, T* t, const std::string& v) {
+        if (TSkHtml* view = HtmlView(e, v))
+            view->LinkedTreeEx = t;
+    });
+    d.Click = [](TSkStract&, QObject* sender, RHelpAction& action) {
+        auto* tree = dynamic_cast<T*>(sender);
+        if (tree)
+            action.Command = DocumentCommand(tree->Action, tree->SelectedDocument());
+        return tree != nullptr;
+    };
 }
 
 // The value of a favorite entry: everything after its first "=".
@@ -242,34 +236,9 @@ bool RunCheckableTreeAction(TSkStract& e, const std::string& name, const std::st
 
 } // namespace
 
-QWidget* MakeTreeObject(TSkStract& engine, QWidget* parent, const std::string& section,
-                        TObjectType type) {
-    TSkStract* e = &engine;
-    if (type == TObjectType::Tree) {
-        auto* tree = Create<TSkTree>(parent, section);
-        SetThemeObject(tree, "default");
-        // A key released in the tree is a click too: the tree fires its click for it.
-        tree->Events.OnClick = [e, tree] { RunGuarded([&] { e->ClickControl(tree); }); };
-        return tree;
-    }
-    auto* tree = Create<TSkTreeEx>(parent, section);
-    tree->Events.OnClick = [e, tree] { RunGuarded([&] { e->ClickControl(tree); }); };
-    // Items are no objects of their own: the tree stands for the item it has just selected.
-    tree->OnItemSelected = [e, tree](QTreeWidgetItem* item) {
-        RunGuarded([&] { e->TreeExItemChanged(tree, item ? tree : nullptr); });
-    };
-    tree->Events.OnKeyDown = [e, tree](int key, int shift) {
-        RunGuarded([&] { e->KeyControl(tree, key, shift); });
-    };
-    return tree;
-}
-
-void ApplyTreeKey(TSkStract& engine, QWidget* tree, const std::string& key,
-                  const std::string& value) {
-    if (auto* topic = dynamic_cast<TSkTree*>(tree))
-        TreeKey(engine, topic, key, value);
-    else if (auto* checkable = dynamic_cast<TSkTreeEx*>(tree))
-        TreeExKey(engine, checkable, key, value);
+void RegisterTreeTypes(TObjectTypes& types) {
+    AddTopicTree(types);
+    AddCheckableTree(types);
 }
 
 void LinkTreeButton(TSkStract& engine, TSkSpeedButton* button, const std::string& key,
@@ -281,23 +250,6 @@ void LinkTreeButton(TSkStract& engine, TSkSpeedButton* button, const std::string
         tree->NextButton = button;
     else if (key == "but_prev_tree")
         tree->PrevButton = button;
-}
-
-bool TreeClickCommand(QObject* sender, std::string& command) {
-    std::string document;
-    const std::string* action = nullptr;
-    if (auto* tree = dynamic_cast<TSkTree*>(sender)) {
-        document = tree->SelectedDocument();
-        action = &tree->Action;
-    } else if (auto* checkable = dynamic_cast<TSkTreeEx*>(sender)) {
-        document = checkable->SelectedDocument();
-        action = &checkable->Action;
-    } else {
-        return false;
-    }
-    // A heading, or no selection, runs nothing.
-    command = document.empty() ? std::string() : InsertValue(*action, document, true);
-    return true;
 }
 
 void TreeKeyControl(QObject* sender, int key) {
@@ -314,10 +266,8 @@ bool RunTreeAction(TSkStract& engine, const std::string& name, const std::string
 
 bool AddTreeHistoryItems(TSkStract& engine, TSkPopMenu* menu) {
     const std::string& target = menu->HistoryTarget;
-    const bool reports = engine.ReportErrors;
-    engine.ReportErrors = false;
+    const QScopedValueRollback quiet(engine.ReportErrors, false); // a miss is expected
     TSkTree* tree = engine.GetTree(target);
-    engine.ReportErrors = reports;
     if (!tree)
         return false;
     const int count = static_cast<int>(tree->HistoryNodes.size());

@@ -1,7 +1,6 @@
 #pragma once
-// The engine's side of the document view ("html"): creating and wiring it, its structure-file
-// keys, the label's "html_title" link, the html_* actions and the view's history menus. Each
-// function is called from one place of the shared engine files.
+// The engine's side of the document view ("html"): its descriptor (RegisterHtmlType), the
+// label's "html_title" link, the html_* actions and the view's history menus.
 
 #include "engine/SkStract.h"
 
@@ -10,13 +9,6 @@
 class QWidget;
 class TSkLabel;
 class TSkPopMenu;
-
-// MakeObject: a new document view, named, shown and wired to Dispatch, before its keys are read.
-QWidget* MakeHtmlObject(TSkStract& engine, QWidget* parent, const std::string& section);
-
-// SetProperty: one key of a view's section. Keys outside the view's table are ignored.
-void ApplyHtmlKey(TSkStract& engine, QWidget* view, const std::string& key,
-                  const std::string& value);
 
 // "html_title" of a label: the view of that name shows its documents' titles in the label.
 void LinkHtmlTitle(TSkStract& engine, TSkLabel* label, const std::string& viewName);

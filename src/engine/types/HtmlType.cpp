@@ -1,11 +1,14 @@
-#include "engine/SkHtmlSupport.h"
+#include "engine/types/HtmlType.h"
+
+#include "engine/SharedKeys.h"
+#include "engine/types/TypeSupport.h"
 
 #include "SkinControl/SkLabel.h"
 #include "SkinControl/SkPopMenu.h"
 #include "SkinControl/SkTree.h"
-#include "forms/SkForm.h"
 #include "archive/Archive.h"
 #include "engine/SkHelpers.h"
+#include "forms/SkForm.h"
 #include "platform/Controls.h"
 #include "platform/ConvertError.h"
 #include "platform/QtText.h"
@@ -14,21 +17,13 @@
 
 #include <QFont>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTextBrowser>
 #include <QTextDocument>
 
 #include <string>
 
 namespace {
-
-void ApplyLimit(QWidget* control, const std::string& key, const std::string& value) {
-    TSizeConstraints limits = GetConstraints(control);
-    if (key == "min_width")
-        limits.MinWidth = StrToInt(value);
-    else
-        limits.MinHeight = StrToInt(value);
-    SetConstraints(control, limits);
-}
 
 // A history entry's caption: its title, or the file's name for a document without one.
 std::string EntryCaption(const THtmlHistoryEntry& entry) {
@@ -40,32 +35,24 @@ std::string EntryCaption(const THtmlHistoryEntry& entry) {
 
 } // namespace
 
-QWidget* MakeHtmlObject(TSkStract& engine, QWidget* parent, const std::string& section) {
-    auto* view = new TSkHtml(parent);
-    SetComponentName(view, section);
-    SetShown(view, true);
-    SetThemeObject(view, "default");
-    TSkStract* e = &engine;
-    // Command links, and picture links of a view without the picture window, go to Dispatch.
-    view->OnAction = [e](const RHelpAction& action) { e->Dispatch(action); };
-    return view;
-}
-
-void ApplyHtmlKey(TSkStract& engine, QWidget* control, const std::string& key,
-                  const std::string& value) {
-    auto* view = dynamic_cast<TSkHtml*>(control);
-    if (!view)
-        return;
-    if (key == "anchor") {
-        if (!value.empty())
-            ParseAnchor(view, value);
-    } else if (key == "action") {
-        view->Action = value;
-    } else if (key == "move_cursor") {
-        view->SetMoveCursor(TextToBool(value, false));
-    } else if (key == "load") {
-        view->LoadFile(value);
-    } else if (key == "menu") {
+void RegisterHtmlType(TObjectTypes& types) {
+    using T = TSkHtml;
+    TObjectDescriptor& d = types.Add("html");
+    d.Make = [](TSkStract& engine, QWidget* parent, const std::string& section) -> QObject* {
+        auto* view = CreateControl<T>(parent, section);
+        SetThemeObject(view, "default");
+        TSkStract* e = &engine;
+        // Command links, and picture links of a view without the picture window, go to Dispatch.
+        view->OnAction = [e](const RHelpAction& action) { e->Dispatch(action); };
+        return view;
+    };
+    AddSharedKeys(d.Keys, {"anchor", "action", "min_width", "min_height"});
+    d.Keys["move_cursor"] = ForControl<T>([](TSkStract&, T* v, const std::string& value) {
+        v->SetMoveCursor(TextToBool(value, false));
+    });
+    d.Keys["load"] =
+        ForControl<T>([](TSkStract&, T* v, const std::string& value) { v->LoadFile(value); });
+    d.Keys["menu"] = ForControl<T>([](TSkStract& engine, T* view, const std::string& value) {
         if (TSkPopMenu* found = engine.GetPopMenu(value)) {
             TSkStract* e = &engine;
             const QPointer<TSkPopMenu> menu(found);
@@ -76,35 +63,37 @@ void ApplyHtmlKey(TSkStract& engine, QWidget* control, const std::string& key,
                 menu->PopupAt(at.x(), at.y());
             });
         }
-    } else if (key == "color") {
+    });
+    d.Keys["color"] = ForControl<T>([](TSkStract&, T* view, const std::string& value) {
         const TColor color = ColorFromText(value);
         QPalette page = view->Viewer->palette();
-        page.setColor(QPalette::Base, QColor(RedOf(color), GreenOf(color), BlueOf(color)));
+        page.setColor(QPalette::Base, ToQColor(color));
         view->Viewer->setPalette(page);
-    } else if (key == "link_tree_ex") {
-        view->LinkedTreeEx = engine.GetTreeEx(value);
-    } else if (key == "link_tree") {
-        view->LinkedTree = engine.GetTree(value);
-    } else if (key == "label_title") {
-        view->TitleLabel = engine.GetLabel(value);
-    } else if (key == "font_name") {
+    });
+    d.Keys["link_tree_ex"] = ForControl<T>(
+        [](TSkStract& e, T* v, const std::string& value) { v->LinkedTreeEx = e.GetTreeEx(value); });
+    d.Keys["link_tree"] = ForControl<T>(
+        [](TSkStract& e, T* v, const std::string& value) { v->LinkedTree = e.GetTree(value); });
+    d.Keys["label_title"] = ForControl<T>(
+        [](TSkStract& e, T* v, const std::string& value) { v->TitleLabel = e.GetLabel(value); });
+    d.Keys["font_name"] = ForControl<T>([](TSkStract&, T* view, const std::string& value) {
         QFont font = view->Viewer->document()->defaultFont();
         font.setFamily(ToQString(value));
         view->Viewer->document()->setDefaultFont(font);
-    } else if (key == "font_size") {
+    });
+    d.Keys["font_size"] = ForControl<T>([](TSkStract&, T* view, const std::string& value) {
         QFont font = view->Viewer->document()->defaultFont();
         font.setPointSize(StrToInt(value));
         view->Viewer->document()->setDefaultFont(font);
-    } else if (key == "move") {
+    });
+    d.Keys["move"] = ForControl<T>([](TSkStract& engine, T* view, const std::string& value) {
         if (TextToBool(value, false)) {
             TSkForm* form = engine.Form;
             view->Events.OnMouseDown = [form](QMouseEvent* event) { form->FormMouseDown(event); };
         } else {
             view->Events.OnMouseDown = nullptr;
         }
-    } else if (key == "min_width" || key == "min_height") {
-        ApplyLimit(view, key, value);
-    }
+    });
 }
 
 void LinkHtmlTitle(TSkStract& engine, TSkLabel* label, const std::string& viewName) {
@@ -147,10 +136,8 @@ bool RunHtmlAction(TSkStract& e, const std::string& name, const std::string& p1,
 
 bool AddHtmlHistoryItems(TSkStract& engine, TSkPopMenu* menu) {
     const std::string& target = menu->HistoryTarget;
-    const bool reports = engine.ReportErrors;
-    engine.ReportErrors = false;
+    const QScopedValueRollback quiet(engine.ReportErrors, false); // a miss is expected
     TSkHtml* view = engine.GetHtml(target);
-    engine.ReportErrors = reports;
     if (!view)
         return false;
     const std::vector<THtmlHistoryEntry>& history = view->History();
