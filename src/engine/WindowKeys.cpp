@@ -50,110 +50,80 @@ void SetHintColor(QPalette::ColorRole role, const std::string& value) {
     QToolTip::setPalette(palette);
 }
 
-void FormKey(TSkStract& e, TSkForm* form, const std::string& key, const std::string& value) {
-    if (key == "caption")
-        form->SetCaption(value);
-    else if (key == "title")
-        QApplication::setApplicationDisplayName(ToQString(value));
-    else if (key == "but_help") {
-        form->HelpAction = value;
-        form->SetHelpButton(true);
-    } else if (key == "save_pos")
-        e.SavePos = TextToBool(value, false);
-    else if (key == "min_width")
-        form->setMinimumWidth(StrToInt(value));
-    else if (key == "min_height")
-        form->setMinimumHeight(StrToInt(value));
-    else if (key == "dialog")
-        form->SetDialogMode(TextToBool(value, false));
-    else if (key == "splash") {
-        // A missing or broken splash picture costs the picture, not the window.
-        try {
-            e.ShowSplash(value);
-        } catch (const std::exception& error) {
-            e.ReportError(error.what());
-        }
-    } else if (key == "top" || key == "left" || key == "width" || key == "height")
-        SetFormEdge(form, key, StrToInt(value));
-    else if (key == "action")
-        form->FormAction = value;
-    else if (key == "reg_dat")
-        e.RegistryPath = value;
-    else if (key == "visible") {
-        // Showing is left to whoever shows the window (a modal window must not be shown before
-        // it runs); only hiding is the key's to do.
-        if (!TextToBool(value, true))
-            form->hide();
-    } else if (key == "size")
-        form->SetSizeable(TextToBool(value, true));
-    else if (key == "moving")
-        form->Moving = TextToBool(value, false);
-    else if (key == "esc_close")
-        form->EscClose = TextToBool(value, false);
-    else if (key == "splash_close_auto")
-        e.SplashCloseAuto = TextToBool(value, true);
-    else if (key == "hint_color")
-        SetHintColor(QPalette::ToolTipBase, value);
-    else if (key == "hint_font_color")
-        SetHintColor(QPalette::ToolTipText, value);
-    else if (key == "message_font")
-        FontFromText(form->MessageFont, value);
-    else if (key == "help_id")
-        e.HelpId = value;
-    else if (key == "effect")
-        form->Effect = value;
-    else if (key == "but_max") {
-        std::string rest = value;
-        form->MaximizedButtons = SplitHead(rest, "*") + ";";
-        form->NormalButtons = SplitHead(rest, "*") + ";";
-    } else if (key == "hide_caption") {
-        // Only hides: a false value never brings back a caption hidden before.
-        if (TextToBool(value, true) && form->SkinForm)
-            form->SkinForm->SetCaptionVisible(false);
-    } else if (key == "ico")
-        ApplyIcon(value);
-    else if (key == "skin")
-        ApplyWindowSkin(e, form, value);
-    // "color" is read by the build itself.
-}
+using TWindowKey = void (*)(TSkStract&, TSkForm*, const std::string& value);
+
+// "color" is read by the build itself.
+const std::pair<const char*, TWindowKey> kWindowKeys[] = {
+    {"caption", [](TSkStract&, TSkForm* f, const std::string& v) { f->SetCaption(v); }},
+    {"title",
+     [](TSkStract&, TSkForm*, const std::string& v) {
+         QApplication::setApplicationDisplayName(ToQString(v));
+     }},
+    {"but_help",
+     [](TSkStract&, TSkForm* f, const std::string& v) {
+         f->HelpAction = v;
+         f->SetHelpButton(true);
+     }},
+    {"save_pos", [](TSkStract& e, TSkForm*, const std::string& v) { e.SavePos = TextToBool(v, false); }},
+    {"min_width", [](TSkStract&, TSkForm* f, const std::string& v) { f->setMinimumWidth(StrToInt(v)); }},
+    {"min_height", [](TSkStract&, TSkForm* f, const std::string& v) { f->setMinimumHeight(StrToInt(v)); }},
+    {"dialog", [](TSkStract&, TSkForm* f, const std::string& v) { f->SetDialogMode(TextToBool(v, false)); }},
+    {"splash",
+     [](TSkStract& e, TSkForm*, const std::string& v) {
+         // A missing or broken splash picture costs the picture, not the window.
+         try {
+             e.ShowSplash(v);
+         } catch (const std::exception& error) {
+             e.ReportError(error.what());
+         }
+     }},
+    {"top", [](TSkStract&, TSkForm* f, const std::string& v) { SetFormEdge(f, "top", StrToInt(v)); }},
+    {"left", [](TSkStract&, TSkForm* f, const std::string& v) { SetFormEdge(f, "left", StrToInt(v)); }},
+    {"width", [](TSkStract&, TSkForm* f, const std::string& v) { SetFormEdge(f, "width", StrToInt(v)); }},
+    {"height", [](TSkStract&, TSkForm* f, const std::string& v) { SetFormEdge(f, "height", StrToInt(v)); }},
+    {"action", [](TSkStract&, TSkForm* f, const std::string& v) { f->FormAction = v; }},
+    {"reg_dat", [](TSkStract& e, TSkForm*, const std::string& v) { e.RegistryPath = v; }},
+    {"visible",
+     [](TSkStract&, TSkForm* f, const std::string& v) {
+         // Showing is left to whoever shows the window (a modal window must not be shown before
+         // it runs); only hiding is the key's to do.
+         if (!TextToBool(v, true))
+             f->hide();
+     }},
+    {"size", [](TSkStract&, TSkForm* f, const std::string& v) { f->SetSizeable(TextToBool(v, true)); }},
+    {"moving", [](TSkStract&, TSkForm* f, const std::string& v) { f->Moving = TextToBool(v, false); }},
+    {"esc_close", [](TSkStract&, TSkForm* f, const std::string& v) { f->EscClose = TextToBool(v, false); }},
+    {"splash_close_auto",
+     [](TSkStract& e, TSkForm*, const std::string& v) { e.SplashCloseAuto = TextToBool(v, true); }},
+    {"hint_color", [](TSkStract&, TSkForm*, const std::string& v) { SetHintColor(QPalette::ToolTipBase, v); }},
+    {"hint_font_color",
+     [](TSkStract&, TSkForm*, const std::string& v) { SetHintColor(QPalette::ToolTipText, v); }},
+    {"message_font", [](TSkStract&, TSkForm* f, const std::string& v) { FontFromText(f->MessageFont, v); }},
+    {"help_id", [](TSkStract& e, TSkForm*, const std::string& v) { e.HelpId = v; }},
+    {"effect", [](TSkStract&, TSkForm* f, const std::string& v) { f->Effect = v; }},
+    {"but_max",
+     [](TSkStract&, TSkForm* f, const std::string& v) {
+         std::string rest = v;
+         f->MaximizedButtons = SplitHead(rest, "*") + ";";
+         f->NormalButtons = SplitHead(rest, "*") + ";";
+     }},
+    {"hide_caption",
+     [](TSkStract&, TSkForm* f, const std::string& v) {
+         // Only hides: a false value never brings back a caption hidden before.
+         if (TextToBool(v, true) && f->SkinForm)
+             f->SkinForm->SetCaptionVisible(false);
+     }},
+    {"ico", [](TSkStract&, TSkForm*, const std::string& v) { ApplyIcon(v); }},
+    {"skin", [](TSkStract& e, TSkForm* f, const std::string& v) { ApplyWindowSkin(e, f, v); }},
+};
 
 } // namespace
 
 const TKeyTable& WindowKeyTable() {
     static const TKeyTable table = [] {
         TKeyTable keys;
-        for (const char* name : {"caption",
-                                 "title",
-                                 "but_help",
-                                 "save_pos",
-                                 "min_width",
-                                 "min_height",
-                                 "dialog",
-                                 "splash",
-                                 "top",
-                                 "left",
-                                 "width",
-                                 "height",
-                                 "action",
-                                 "reg_dat",
-                                 "visible",
-                                 "size",
-                                 "moving",
-                                 "esc_close",
-                                 "splash_close_auto",
-                                 "hint_color",
-                                 "hint_font_color",
-                                 "message_font",
-                                 "help_id",
-                                 "effect",
-                                 "but_max",
-                                 "hide_caption",
-                                 "ico",
-                                 "skin"})
-            keys[name] = ForControl<TSkForm>(
-                [key = std::string(name)](TSkStract& e, TSkForm* form, const std::string& value) {
-                    FormKey(e, form, key, value);
-                });
+        for (const auto& [name, apply] : kWindowKeys)
+            keys[name] = ForControl<TSkForm>(apply);
         return keys;
     }();
     return table;
