@@ -120,25 +120,23 @@ bool SectionHeader(const std::string& line, std::string& name) {
     return true;
 }
 
-std::shared_ptr<const TSkinData> ReadSkin(const std::string& path) {
-    auto data = std::make_shared<TSkinData>();
-    if (path.empty())
-        return data;
-    const TPack pack(path);
-    if (pack.Empty() && !PackFileExists(path))
-        return data; // the archive has said so
+// What the text of a skin file says, before any picture is read.
+struct TSkinText {
+    std::string Sheet;
+    std::vector<std::pair<std::string, std::string>> Pictures; // name, file
+    std::vector<std::string> Faults;
+    bool Fatal = false; // the file is no skin: nothing of it is used
+};
 
-    std::vector<std::string> faults;
-    auto lineFault = [&faults](size_t number, const std::string& text) {
-        faults.push_back(Text("строка ") + std::to_string(number) + ": " + text);
+TSkinText ParseSkinText(std::string_view text) {
+    TSkinText skin;
+    auto lineFault = [&skin](size_t number, const std::string& fault) {
+        skin.Faults.push_back(Text("строка ") + std::to_string(number) + ": " + fault);
     };
-    bool fatal = false;
     bool hasStyle = false;
     std::string section;
-    std::string sheet;
-    std::vector<std::pair<std::string, std::string>> pictures; // name, file
     size_t number = 0;
-    ForEachTextLine(pack.View(), [&](std::string_view view) {
+    ForEachTextLine(text, [&](std::string_view view) {
         ++number;
         const std::string line(view);
         std::string name;
@@ -151,8 +149,8 @@ std::shared_ptr<const TSkinData> ReadSkin(const std::string& path) {
             return;
         }
         if (section == "style") {
-            sheet += line;
-            sheet += '\n';
+            skin.Sheet += line;
+            skin.Sheet += '\n';
         } else if (section == "pictures") {
             if (IsBlankOrComment(line))
                 return;
@@ -162,82 +160,104 @@ std::shared_ptr<const TSkinData> ReadSkin(const std::string& path) {
             if (key.empty() || file.empty())
                 lineFault(number, Text("ожидается имя=файл картинки"));
             else
-                pictures.emplace_back(cp1251::Lower(key), file);
-        } else if (section.empty() && !IsBlankOrComment(line) && !fatal) {
+                skin.Pictures.emplace_back(cp1251::Lower(key), file);
+        } else if (section.empty() && !IsBlankOrComment(line) && !skin.Fatal) {
             lineFault(number, Text("текст вне раздела"));
-            fatal = true;
+            skin.Fatal = true;
         }
     });
-    if (!hasStyle && !fatal) {
-        faults.push_back(Text("нет раздела [style]"));
-        fatal = true;
+    if (!hasStyle && !skin.Fatal) {
+        skin.Faults.push_back(Text("нет раздела [style]"));
+        skin.Fatal = true;
     }
+    return skin;
+}
 
-    if (!fatal) {
-        for (const auto& [name, file] : pictures) {
-            const std::string archiveName = PictureName(path, file);
-            if (!PackFileExists(archiveName)) {
-                faults.push_back(Text("картинка ") + name + Text(": не найден файл ") +
-                                 archiveName);
-                continue;
-            }
-            try {
-                QImage image = DecodePicture(TPack(archiveName).Content());
-                if (image.isNull())
-                    throw EPictureError(Text("пустая картинка"));
-                data->Images[name] = std::move(image);
-            } catch (const EPictureError& error) {
-                faults.push_back(Text("картинка ") + name + ": " + archiveName + ": " +
-                                 error.what());
-            }
+// The pictures a skin names, read beside the skin file; a missing or broken one is a fault.
+std::map<std::string, QImage> DecodeSkinPictures(const std::string& skinPath, const TSkinText& skin,
+                                                 std::vector<std::string>& faults) {
+    std::map<std::string, QImage> images;
+    for (const auto& [name, file] : skin.Pictures) {
+        const std::string archiveName = PictureName(skinPath, file);
+        if (!PackFileExists(archiveName)) {
+            faults.push_back(Text("картинка ") + name + Text(": не найден файл ") + archiveName);
+            continue;
         }
-        data->Sheet = ToQString(sheet);
-        // url(picture:NAME), the name quoted or not, becomes the path of the picture's file.
-        static const QRegularExpression reference(
-            QStringLiteral(R"(url\(\s*(["']?)picture:([^"')]*)\1\s*\))"),
-            QRegularExpression::CaseInsensitiveOption);
-        QString resolved;
-        qsizetype done = 0;
-        std::map<std::string, QString> files;
-        for (auto match = reference.globalMatch(data->Sheet); match.hasNext();) {
-            const QRegularExpressionMatch m = match.next();
-            const std::string name = cp1251::Lower(Trim(FromQString(m.captured(2))));
-            QString file;
-            if (const auto known = files.find(name); known != files.end()) {
-                file = known->second;
-            } else if (const auto image = data->Images.find(name); image != data->Images.end()) {
-                if (QTemporaryDir* folder = PictureFolder()) {
-                    static int serial = 0;
-                    file = folder->filePath(QStringLiteral("%1.png").arg(++serial));
-                    if (!image->second.save(file, "PNG"))
-                        file.clear();
-                }
-                if (file.isEmpty())
-                    faults.push_back(Text("картинка ") + name +
-                                     Text(": не удалось записать во временную папку"));
-                files[name] = file;
-            } else {
-                faults.push_back(Text("неизвестная картинка ") + name);
-                files[name] = QString();
-            }
-            resolved += QStringView(data->Sheet).mid(done, m.capturedStart() - done);
-            resolved += QStringLiteral("url(\"%1\")").arg(file);
-            done = m.capturedEnd();
+        try {
+            QImage image = DecodePicture(TPack(archiveName).Content());
+            if (image.isNull())
+                throw EPictureError(Text("пустая картинка"));
+            images[name] = std::move(image);
+        } catch (const EPictureError& error) {
+            faults.push_back(Text("картинка ") + name + ": " + archiveName + ": " + error.what());
         }
-        resolved += QStringView(data->Sheet).mid(done);
-        data->Sheet = resolved;
     }
+    return images;
+}
 
+// url(picture:NAME), the name quoted or not, becomes the path of the picture's file, written
+// once per picture to the process's folder.
+QString ResolvePictureReferences(const QString& sheet, const std::map<std::string, QImage>& images,
+                                 std::vector<std::string>& faults) {
+    static const QRegularExpression reference(
+        QStringLiteral(R"(url\(\s*(["']?)picture:([^"')]*)\1\s*\))"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString resolved;
+    qsizetype done = 0;
+    std::map<std::string, QString> files;
+    for (auto match = reference.globalMatch(sheet); match.hasNext();) {
+        const QRegularExpressionMatch m = match.next();
+        const std::string name = cp1251::Lower(Trim(FromQString(m.captured(2))));
+        QString file;
+        if (const auto known = files.find(name); known != files.end()) {
+            file = known->second;
+        } else if (const auto image = images.find(name); image != images.end()) {
+            if (QTemporaryDir* folder = PictureFolder()) {
+                static int serial = 0;
+                file = folder->filePath(QStringLiteral("%1.png").arg(++serial));
+                if (!image->second.save(file, "PNG"))
+                    file.clear();
+            }
+            if (file.isEmpty())
+                faults.push_back(Text("картинка ") + name +
+                                 Text(": не удалось записать во временную папку"));
+            files[name] = file;
+        } else {
+            faults.push_back(Text("неизвестная картинка ") + name);
+            files[name] = QString();
+        }
+        resolved += QStringView(sheet).mid(done, m.capturedStart() - done);
+        resolved += QStringLiteral("url(\"%1\")").arg(file);
+        done = m.capturedEnd();
+    }
+    resolved += QStringView(sheet).mid(done);
+    return resolved;
+}
+
+std::shared_ptr<const TSkinData> ReadSkin(const std::string& path) {
+    auto data = std::make_shared<TSkinData>();
+    if (path.empty())
+        return data;
+    const TPack pack(path);
+    if (pack.Empty() && !PackFileExists(path))
+        return data; // the archive has said so
+
+    TSkinText skin = ParseSkinText(pack.View());
+    std::vector<std::string> faults = std::move(skin.Faults);
+    if (!skin.Fatal) {
+        data->Images = DecodeSkinPictures(path, skin, faults);
+        data->Sheet = ResolvePictureReferences(ToQString(skin.Sheet), data->Images, faults);
+    }
     if (!faults.empty()) {
         std::string message = Text("Ошибка в файле скина ") + path;
-        if (fatal)
+        if (skin.Fatal)
             message += Text(" (скин не загружен)");
         message += ":";
         for (const std::string& fault : faults)
             message += "\r\n" + fault;
         Dialogs().ShowMessage(message);
     }
-    if (fatal)
+    if (skin.Fatal)
         return std::make_shared<TSkinData>();
     return data;
 }
