@@ -37,6 +37,7 @@ int ExtractCommand(const TDiscArgs& args);
 int VerifyCommand(const TDiscArgs& args);
 int TokensCommand(const TDiscArgs& args);
 int SearchCommand(const TDiscArgs& args);
+int CheckCommand(const TDiscArgs& args);
 
 // Shared by the commands.
 

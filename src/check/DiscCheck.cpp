@@ -1,0 +1,642 @@
+#include "check/DiscCheck.h"
+
+#include "archive/Archive.h"
+#include "archive/LinkNames.h"
+#include "archive/PakIniFile.h"
+#include "archive/ResourceLoaders.h"
+#include "archive/Utils.h"
+#include "commands/SkCommand.h"
+#include "platform/Codec1251.h"
+#include "platform/HostPath.h"
+#include "search/HtmlParser.h"
+#include "search/SearchMatcher.h"
+#include "structure/BuildPlan.h"
+#include "structure/TypeCatalog.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+// The engine finds objects by names equal but for the case of Latin letters.
+std::string LatinLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// "a|b" as a reader says it: "a or b".
+std::string TargetWords(std::string_view target) {
+    std::string out;
+    for (const char c : target)
+        out += c == '|' ? std::string(" or ") : std::string(1, c);
+    return out;
+}
+
+// A name of the disc relative to its folder, "\" between folders, "." and ".." folded: the
+// archive's spelling, whatever the spelling of the text that named it.
+std::string DiscName(const std::string& name) {
+    return StripBasePath(ResolveLinkName(name, ProgramDir()), ProgramDir());
+}
+
+// The key under which a name is compared: the disc's spelling, lower-cased.
+std::string NameKey(const std::string& name) {
+    return cp1251::Lower(DiscName(name));
+}
+
+std::string Field(std::string text, int index, std::string_view separator) {
+    std::string field;
+    for (int i = 0; i <= index; ++i)
+        field = SplitHead(text, separator);
+    return field;
+}
+
+enum class TTreeLayout { CaptionFirst, DocumentFirst, CheckTree };
+
+// A line's fields as the trees cut them: the document, and a caption-first tree's picture.
+struct TTreeEntry {
+    std::string Document;
+    std::string Picture;
+};
+
+TTreeEntry ReadTreeLine(const std::string& line, TTreeLayout layout) {
+    size_t level = 0;
+    while (level < line.size() && (line[level] == '\t' || line[level] == ' '))
+        ++level;
+    std::string rest = line.substr(level);
+    TTreeEntry entry;
+    switch (layout) {
+    case TTreeLayout::DocumentFirst:
+        entry.Document = Trim(SplitHead(rest, ";"));
+        break;
+    case TTreeLayout::CaptionFirst:
+        SplitHead(rest, ";");
+        entry.Document = Trim(SplitHead(rest, ";"));
+        entry.Picture = Trim(rest);
+        break;
+    case TTreeLayout::CheckTree:
+        SplitHead(rest, ";"); // everything after the caption is the document, as written
+        entry.Document = rest;
+        break;
+    }
+    return entry;
+}
+
+class TDiscChecker {
+public:
+    TDiscCheck Run();
+
+private:
+    struct TStructure {
+        const TPakIniFile* File = nullptr;
+        const TBuildPlan* Plan = nullptr;
+        std::unordered_map<std::string, size_t> FirstStepByName; // Latin-lowered name
+        std::vector<size_t> FirstStepBySection; // kWindowOwner: the section makes no object
+        std::unordered_multimap<size_t, const TBuildReport*> ReportsBySection;
+    };
+    struct TTree {
+        std::string Name;
+        TTreeLayout Layout;
+    };
+
+    void ListDisc();
+    void CheckStructureFile(const std::string& name);
+    void CheckSection(const TStructure& structure, const std::string& file, size_t index,
+                      const std::vector<bool>& onCycle);
+    void CheckValue(const TStructure* structure, const std::string& where, TValueKind kind,
+                    std::string_view target, const std::string& value, size_t referrerStep,
+                    const std::string& prefix);
+    void CheckCommands(const TStructure* structure, const std::string& where,
+                       const std::string& commands, const std::string& prefix);
+    void CheckObject(const TStructure& structure, const std::string& where, std::string_view target,
+                     const std::string& name, size_t referrerStep, const std::string& prefix);
+    void CheckFile(const std::string& where, TValueKind kind, const std::string& value,
+                   const std::string& prefix);
+    void CheckDocument(const std::string& where, const std::string& value,
+                       const std::string& prefix);
+    void CheckEssay(const std::string& name);
+    void CheckTreeFile(const TTree& tree);
+    void CheckIndex();
+    const std::set<std::string>& AnchorsOf(const std::string& existingName);
+    void AddTree(const std::string& name, TTreeLayout layout);
+    void Fault(const std::string& where, const std::string& text);
+
+    TDiscCheck Result;
+    std::set<std::string> Reported;
+    std::vector<std::string> DiscFiles; // the disc's spelling, in name order
+    std::vector<std::string> StructureQueue;
+    std::unordered_set<std::string> StructureSeen; // name keys
+    std::vector<TTree> Trees;
+    std::set<std::pair<std::string, int>> TreesSeen;
+    std::unordered_set<std::string> Reached; // name keys of the documents trees list
+    std::map<std::string, std::set<std::string>> Anchors; // by name key
+};
+
+void TDiscChecker::Fault(const std::string& where, const std::string& text) {
+    TDiscFault fault{where, text};
+    if (Reported.insert(fault.Line()).second)
+        Result.Faults.push_back(std::move(fault));
+}
+
+void TDiscChecker::ListDisc() {
+    std::map<std::string, std::string> byKey;
+    for (const TData& entry : DatPack().Entries)
+        byKey.emplace(cp1251::Lower(entry.EntryName), entry.EntryName);
+    // Loose files count as the disc too: the reader reads what the archive lacks from the disk.
+    std::error_code ec;
+    const fs::path root = ToHostPath(ProgramDir());
+    for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied,
+                                             ec),
+         end;
+         !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec))
+            continue;
+        std::string name = FromHostPath(it->path().lexically_relative(root).generic_string());
+        std::replace(name.begin(), name.end(), '/', '\\');
+        if (!cp1251::EqualNoCase(name, "interface.dat"))
+            byKey.emplace(cp1251::Lower(name), name);
+    }
+    for (auto& [key, name] : byKey)
+        DiscFiles.push_back(name);
+}
+
+void TDiscChecker::AddTree(const std::string& name, TTreeLayout layout) {
+    if (TreesSeen.insert({NameKey(name), static_cast<int>(layout)}).second)
+        Trees.push_back({name, layout});
+}
+
+void TDiscChecker::CheckFile(const std::string& where, TValueKind kind, const std::string& value,
+                             const std::string& prefix) {
+    auto onDisc = [&](const std::string& name, const char* what) {
+        if (name.empty() || PackFileExists(name))
+            return true;
+        Fault(where, prefix + what + Quoted(name) + " on the disc");
+        return false;
+    };
+    // Read from the disk alone, relative to the disc's folder.
+    auto onDisk = [&](const std::string& name) {
+        if (!name.empty() && !HostFileExists(ProgramPath(name)))
+            Fault(where, prefix + "no file " + Quoted(name) +
+                             " on the disk (the reader reads it from the disk, not the archive)");
+    };
+    switch (kind) {
+    case TValueKind::Document:
+        CheckDocument(where, value, prefix);
+        break;
+    case TValueKind::StructureFile:
+        if (onDisc(value, "no structure file ") &&
+            StructureSeen.insert(NameKey(value)).second)
+            StructureQueue.push_back(value);
+        break;
+    case TValueKind::CaptionTree:
+    case TValueKind::DocumentTree:
+    case TValueKind::CheckTree:
+        if (onDisc(value, "no tree file "))
+            AddTree(value, kind == TValueKind::CaptionTree    ? TTreeLayout::CaptionFirst
+                           : kind == TValueKind::DocumentTree ? TTreeLayout::DocumentFirst
+                                                              : TTreeLayout::CheckTree);
+        break;
+    case TValueKind::PicturePair:
+        onDisc(Field(value, 0, "*"), "no picture ");
+        onDisc(Field(value, 1, "*"), "no picture ");
+        break;
+    case TValueKind::Picture:
+        onDisc(value, "no picture ");
+        break;
+    case TValueKind::ControlSkin:
+        onDisc(Field(value, 1, "*"), "no skin file ");
+        break;
+    case TValueKind::WindowSkin:
+        // Named relative to the disc's folder, a leading "\" ignored.
+        if (const std::string skin = Field(value, 0, "*");
+            !skin.empty() && !PackFileExists(ProgramPath(skin)))
+            Fault(where, prefix + "no skin file " + Quoted(skin) + " on the disc");
+        break;
+    case TValueKind::Splash:
+        onDisk(Field(value, 0, "*"));
+        break;
+    case TValueKind::DiskFile:
+        onDisk(value);
+        break;
+    default:
+        onDisc(value, "no file ");
+        break;
+    }
+}
+
+void TDiscChecker::CheckDocument(const std::string& where, const std::string& value,
+                                 const std::string& prefix) {
+    std::string file = value;
+    const std::string anchor = [&] {
+        const size_t hash = file.find('#');
+        if (hash == std::string::npos)
+            return std::string();
+        std::string tail = file.substr(hash + 1);
+        file.resize(hash);
+        return tail;
+    }();
+    if (file.empty())
+        return;
+    if (!PackFileExists(file)) {
+        Fault(where, prefix + "no document " + Quoted(file) + " on the disc");
+        return;
+    }
+    if (!anchor.empty() && !AnchorsOf(file).count(anchor))
+        Fault(where, prefix + "no anchor " + Quoted(anchor) + " in " + DiscName(file));
+}
+
+void TDiscChecker::CheckObject(const TStructure& structure, const std::string& where,
+                               std::string_view target, const std::string& name,
+                               size_t referrerStep, const std::string& prefix) {
+    if (name.empty())
+        return;
+    const TIniSection* section = structure.File->FindSection(name);
+    if (!section) {
+        Fault(where, prefix + "no section named " + Quoted(name));
+        return;
+    }
+    const std::string type = cp1251::Lower(structure.File->ReadString(name, "type", ""));
+    if (!FindType(type))
+        return; // its unknown type is the fault, said at its own section
+    if (!TargetAccepts(target, type)) {
+        Fault(where, prefix + Quoted(name) + " is a " + type + ", not a " + TargetWords(target));
+        return;
+    }
+    if (referrerStep == kWindowOwner)
+        return;
+    // Keys are applied while their object is created: what they name must exist by then.
+    const auto found = structure.FirstStepByName.find(LatinLower(name));
+    if (found != structure.FirstStepByName.end() && found->second > referrerStep)
+        Fault(where, prefix + Quoted(name) +
+                         " is created after this object, so the reader does not find it then");
+}
+
+void TDiscChecker::CheckCommands(const TStructure* structure, const std::string& where,
+                                 const std::string& commands, const std::string& prefix) {
+    const TSkCommand parsed(commands);
+    for (const RCommand& command : parsed.Items()) {
+        const TCommandInfo* info = FindCommand(command.Name);
+        if (!info)
+            continue; // the window's own commands, or commands the window will call unknown
+        const std::string head = prefix + "command " + Quoted(command.Name) + ": ";
+        const TParamInfo params[] = {info->First, info->Second};
+        for (size_t n = 0; n < 2 && n < command.Params.size(); ++n) {
+            const std::string& param = command.Params[n];
+            // A value put in when the command runs, or a file the reader chooses then.
+            if (param.find("insert") != std::string::npos ||
+                cp1251::Lower(param).rfind("open_file", 0) == 0)
+                continue;
+            CheckValue(structure, where, params[n].Value, params[n].Target, param, kWindowOwner,
+                       head);
+        }
+    }
+}
+
+void TDiscChecker::CheckValue(const TStructure* structure, const std::string& where,
+                              TValueKind kind, std::string_view target, const std::string& value,
+                              size_t referrerStep, const std::string& prefix) {
+    switch (kind) {
+    case TValueKind::Text:
+        return;
+    case TValueKind::Command:
+        CheckCommands(structure, where, value, prefix);
+        return;
+    case TValueKind::CommandList: {
+        std::string rest = value;
+        while (!rest.empty())
+            CheckCommands(structure, where, SplitHead(rest, ";"), prefix);
+        return;
+    }
+    case TValueKind::HotKey: {
+        std::string command = value;
+        SplitHead(command, "*");
+        CheckCommands(structure, where, command, prefix);
+        return;
+    }
+    case TValueKind::Object:
+        if (structure)
+            CheckObject(*structure, where, target, value, referrerStep, prefix);
+        return;
+    case TValueKind::ObjectList:
+    case TValueKind::ObjectPair: {
+        // Looked up when they are used, not while the keys are applied.
+        std::string rest = value;
+        while (!rest.empty() && structure)
+            CheckObject(*structure, where, target,
+                        SplitHead(rest, kind == TValueKind::ObjectList ? ";" : "*"), kWindowOwner,
+                        prefix);
+        return;
+    }
+    default:
+        CheckFile(where, kind, value, prefix);
+        return;
+    }
+}
+
+// Sections on a cycle of masters: each one's master is the next, back to itself.
+std::vector<bool> SectionsOnCycles(const TPakIniFile& file) {
+    const std::vector<TIniSection>& sections = file.Sections();
+    std::unordered_map<std::string, size_t> first;
+    for (size_t i = 0; i < sections.size(); ++i)
+        first.emplace(cp1251::Lower(sections[i].Name), i);
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    std::vector<size_t> next(sections.size(), kNone);
+    for (size_t i = 0; i < sections.size(); ++i) {
+        const std::string master = file.ReadString(sections[i].Name, "master", "");
+        if (const auto found = first.find(cp1251::Lower(master)); found != first.end())
+            next[i] = found->second;
+    }
+    // Each section has at most one master: follow the chain once, marking the loop it ends in.
+    std::vector<int> state(sections.size(), 0); // 0 unseen, 1 on the walk in hand, 2 done
+    std::vector<bool> onCycle(sections.size(), false);
+    for (size_t start = 0; start < sections.size(); ++start) {
+        std::vector<size_t> walk;
+        size_t at = start;
+        while (at != kNone && state[at] == 0) {
+            state[at] = 1;
+            walk.push_back(at);
+            at = next[at];
+        }
+        if (at != kNone && state[at] == 1)
+            for (auto it = std::find(walk.begin(), walk.end(), at); it != walk.end(); ++it)
+                onCycle[*it] = true;
+        for (const size_t seen : walk)
+            state[seen] = 2;
+    }
+    return onCycle;
+}
+
+void TDiscChecker::CheckStructureFile(const std::string& name) {
+    ++Result.StructureFiles;
+    const std::string file = DiscName(name);
+    const TPack pack(name);
+    const TPakIniFile ini = TPakIniFile::FromBytes(pack.View());
+    const TBuildPlan plan = MakeBuildPlan(ini);
+    if (plan.NoSections) {
+        Fault(file, "no sections: the reader builds nothing from it");
+        return;
+    }
+    TStructure structure;
+    structure.File = &ini;
+    structure.Plan = &plan;
+    structure.FirstStepBySection.assign(ini.Sections().size(), kWindowOwner);
+    for (size_t i = 0; i < plan.Steps.size(); ++i) {
+        const TBuildStep& step = plan.Steps[i];
+        structure.FirstStepByName.emplace(LatinLower(step.Name), i);
+        if (step.Kind == TStepKind::Object && structure.FirstStepBySection[step.Section] == kWindowOwner)
+            structure.FirstStepBySection[step.Section] = i;
+    }
+    for (const TBuildReport& report : plan.Reports)
+        structure.ReportsBySection.emplace(report.Section, &report);
+
+    const std::vector<bool> onCycle = SectionsOnCycles(ini);
+    for (size_t i = 0; i < ini.Sections().size(); ++i)
+        CheckSection(structure, file, i, onCycle);
+
+    if (cp1251::EqualNoCase(file, "struct_main.txt"))
+        CheckFile(file, TValueKind::DocumentTree, "tree2.txt",
+                  "the main window loads its tree at start: ");
+}
+
+void TDiscChecker::CheckSection(const TStructure& structure, const std::string& file,
+                                size_t index, const std::vector<bool>& onCycle) {
+    const TPakIniFile& ini = *structure.File;
+    const TIniSection& section = ini.Sections()[index];
+    const std::string where = file + " [" + section.Name + "]";
+    if (ini.FindSection(section.Name) != &section) {
+        Fault(where, "a second section of this name: the reader reads the first one's keys only");
+        return;
+    }
+    const std::string type = cp1251::Lower(ini.ReadString(section.Name, "type", ""));
+    const TTypeInfo* info = FindType(type);
+    if (!info)
+        Fault(where + " type", type.empty() ? std::string("no type") : "unknown type " + Quoted(type));
+
+    // Why the section is never placed, when it is not.
+    const auto [reportsBegin, reportsEnd] = structure.ReportsBySection.equal_range(index);
+    for (auto it = reportsBegin; it != reportsEnd; ++it) {
+        const TBuildReport& report = *it->second;
+        if (report.Kind != TReportKind::NoOwner)
+            continue;
+        const std::string masterType =
+            cp1251::Lower(ini.ReadString(report.Master, "type", ""));
+        switch (report.Fault) {
+        case TOwnerFault::NoSection:
+            Fault(where + " master", "no section named " + Quoted(report.Master));
+            break;
+        case TOwnerFault::NotContainer:
+            if (FindType(masterType)) // an unknown type is said at its own section
+                Fault(where + " master", Quoted(report.Master) + " is a " + masterType +
+                                             ", which holds no objects");
+            break;
+        case TOwnerFault::NeverCreated:
+            // Down a chain the fault is the first section's; only a cycle has none.
+            if (onCycle[index])
+                Fault(where + " master", "the masters form a cycle through " +
+                                             Quoted(report.Master) +
+                                             ": the reader never places it");
+            break;
+        case TOwnerFault::OtherCase:
+            Fault(where + " master",
+                  Quoted(report.Master) +
+                      " differs from its section's name in the case of non-Latin letters: the "
+                      "reader does not find it");
+            break;
+        }
+    }
+    if (!info || type == "none")
+        return;
+
+    // The object's step: the keys that name objects are resolved while it is created.
+    const size_t step = structure.FirstStepBySection[index];
+    for (const TIniLine& line : section.Lines) {
+        if (!line.IsKey)
+            continue;
+        const std::string key = cp1251::Lower(line.Key);
+        if (key == "type" || key == "master")
+            continue;
+        const std::string keyWhere = where + " " + line.Key;
+        if (info->AnyKey) {
+            CheckValue(&structure, keyWhere, TValueKind::HotKey, {}, line.Value, kWindowOwner, {});
+            continue;
+        }
+        const TKeyInfo* keyInfo = FindKey(*info, key);
+        if (!keyInfo) {
+            Fault(keyWhere, "a key that type " + Quoted(type) + " does not know");
+            continue;
+        }
+        // The first of a repeated key is the one the reader reads.
+        if (section.FindKey(key) != &line)
+            continue;
+        CheckValue(&structure, keyWhere, keyInfo->Value, keyInfo->Target, line.Value, step, {});
+    }
+}
+
+const std::set<std::string>& TDiscChecker::AnchorsOf(const std::string& existingName) {
+    const std::string key = NameKey(existingName);
+    if (const auto found = Anchors.find(key); found != Anchors.end())
+        return found->second;
+    std::set<std::string>& anchors = Anchors[key];
+    const TPack pack(existingName);
+    TLegHtmlParser parser;
+    parser.LoadContent(pack.View());
+    parser.OnTag = [&](TLegHtmlParser&, std::string_view tag, const THtmlAttributes& attributes) {
+        const bool link = cp1251::EqualNoCase(tag, "a");
+        for (const THtmlAttribute& a : attributes)
+            if (cp1251::EqualNoCase(a.Name, "id") || (link && cp1251::EqualNoCase(a.Name, "name")))
+                anchors.insert(std::string(a.Value));
+    };
+    parser.Parse();
+    return anchors;
+}
+
+void TDiscChecker::CheckEssay(const std::string& name) {
+    ++Result.Essays;
+    struct TReference {
+        std::string Kind; // "link", "picture", "style sheet"
+        std::string Value;
+    };
+    std::vector<TReference> references;
+    {
+        const TPack pack(name);
+        TLegHtmlParser parser;
+        parser.LoadContent(pack.View());
+        parser.OnTag = [&](TLegHtmlParser&, std::string_view tag, const THtmlAttributes& attrs) {
+            const std::string lower = cp1251::Lower(tag);
+            auto value = [&](const char* attribute) -> const std::string_view* {
+                for (const THtmlAttribute& a : attrs)
+                    if (cp1251::EqualNoCase(a.Name, attribute))
+                        return &a.Value;
+                return nullptr;
+            };
+            if (lower == "a") {
+                if (const auto* href = value("href"))
+                    references.push_back({"link", std::string(*href)});
+            } else if (lower == "img") {
+                if (const auto* src = value("src"))
+                    references.push_back({"picture", std::string(*src)});
+            } else if (lower == "link") {
+                const auto* rel = value("rel");
+                const auto* href = value("href");
+                if (rel && href && cp1251::EqualNoCase(Trim(*rel), "stylesheet"))
+                    references.push_back({"style sheet", std::string(*href)});
+            }
+        };
+        parser.Parse();
+    }
+    const std::string where = DiscName(name);
+    const std::string folder = ProgramDir() + FolderOf(where);
+    for (const TReference& reference : references) {
+        ++Result.Links;
+        const std::string& link = reference.Value;
+        const std::string head = reference.Kind + " " + Quoted(link) + ": ";
+        if (link.empty())
+            continue;
+        if (reference.Kind == "link" && link[0] == '$') {
+            // A command link: its commands go to the window, names relative to the disc.
+            CheckCommands(nullptr, where, link.substr(1), head);
+            continue;
+        }
+        std::string file = TextBefore(link, "#");
+        const std::string anchor = file.size() < link.size() ? link.substr(file.size() + 1) : "";
+        if (HasUrlScheme(file))
+            continue;
+        if (file.empty()) {
+            if (!anchor.empty() && !AnchorsOf(name).count(anchor))
+                Fault(where, head + "no anchor " + Quoted(anchor) + " in this essay");
+            continue;
+        }
+        const std::string full = ResolveLinkName(TextBefore(file, "?"), folder);
+        bool found = PackFileExists(full);
+        // A style sheet beside the program serves pages that name it from anywhere.
+        if (!found && reference.Kind == "style sheet")
+            found = PackFileExists(ProgramDir() + FileNameOf(full));
+        if (!found) {
+            Fault(where, head + "no file " + Quoted(StripBasePath(full, ProgramDir())) +
+                             " on the disc");
+            continue;
+        }
+        if (!anchor.empty() && IsDocumentExtension(ExtensionOf(full)) &&
+            !AnchorsOf(full).count(anchor))
+            Fault(where, head + "no anchor " + Quoted(anchor) + " in " +
+                             StripBasePath(full, ProgramDir()));
+    }
+}
+
+void TDiscChecker::CheckTreeFile(const TTree& tree) {
+    ++Result.TreeFiles;
+    const std::string file = DiscName(tree.Name);
+    const TPack pack(tree.Name);
+    const TStrings lines = TextLines(pack.View());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const TTreeEntry entry = ReadTreeLine(lines[i], tree.Layout);
+        const std::string where = file + ":" + std::to_string(i + 1);
+        if (!entry.Document.empty()) {
+            CheckDocument(where, entry.Document, {});
+            Reached.insert(NameKey(TextBefore(entry.Document, "#")));
+        }
+        if (!entry.Picture.empty())
+            CheckFile(where, TValueKind::Picture, entry.Picture, {});
+    }
+}
+
+void TDiscChecker::CheckIndex() {
+    if (!PackFileExists("file.ind"))
+        return;
+    const TPack pack("file.ind");
+    const TStrings lines = TextLines(pack.View());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const TIndexLine parts = SplitIndexLine(lines[i]);
+        if (!parts.Name.empty())
+            CheckDocument("file.ind:" + std::to_string(i + 1), std::string(parts.Name), {});
+    }
+}
+
+TDiscCheck TDiscChecker::Run() {
+    ListDisc();
+    std::vector<std::string> essays;
+    for (const std::string& name : DiscFiles) {
+        const std::string lower = cp1251::Lower(name);
+        if (lower.find('\\') == std::string::npos && lower.rfind("struct_", 0) == 0 &&
+            ExtensionOf(lower) == ".txt" && StructureSeen.insert(lower).second)
+            StructureQueue.push_back(name);
+        if (IsDocumentExtension(ExtensionOf(lower)))
+            essays.push_back(name);
+    }
+    // A form_show found on the way, in a structure file or an essay's command link, adds its
+    // file to the queue.
+    size_t checked = 0;
+    for (; checked < StructureQueue.size(); ++checked)
+        CheckStructureFile(StructureQueue[checked]);
+    for (const std::string& essay : essays)
+        CheckEssay(essay);
+    for (; checked < StructureQueue.size(); ++checked)
+        CheckStructureFile(StructureQueue[checked]);
+    for (size_t i = 0; i < Trees.size(); ++i)
+        CheckTreeFile(Trees[i]);
+    CheckIndex();
+    for (const std::string& essay : essays)
+        if (!Reached.count(NameKey(essay)))
+            Fault(DiscName(essay), "no tree reaches this essay");
+    return std::move(Result);
+}
+
+} // namespace
+
+TDiscCheck CheckDisc() {
+    TDiscChecker checker;
+    return checker.Run();
+}

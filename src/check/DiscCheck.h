@@ -1,0 +1,31 @@
+#pragma once
+// The disc author's checks over a whole disc, as the reader would meet it: every structure file
+// (those the disc holds as "struct_*.txt" and those a "form_show" names), the tree files, the
+// search index "file.ind" and every essay with its links, pictures and style sheets.
+//
+// The disc is the program folder with its archive opened (or none): names are looked up as the
+// reader looks them up, the archive first and the disk after it. Nothing is shown to the user.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct TDiscFault {
+    // Where the fault stands: "struct_main.txt [tree] link_html", "tree2.txt:12",
+    // "essays\a.htm"; Windows-1251.
+    std::string Where;
+    std::string Text; // what is wrong, Windows-1251
+    std::string Line() const { return Where + ": " + Text; }
+};
+
+struct TDiscCheck {
+    // In a fixed order: structure files, essays' links, tree files, the index, then the essays
+    // that no tree reaches; each fault once.
+    std::vector<TDiscFault> Faults;
+    size_t StructureFiles = 0;
+    size_t TreeFiles = 0;
+    size_t Essays = 0;
+    size_t Links = 0; // links, pictures and style sheets named in essays
+};
+
+TDiscCheck CheckDisc();

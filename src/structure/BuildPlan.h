@@ -1,0 +1,80 @@
+#pragma once
+// The build plan of a structure file: which sections a window's engine creates, in which order,
+// inside which owner, and what the build will report — worked out without creating anything, so
+// that the engine only has to walk it and the disc checker can read it.
+//
+// The order is the engine's three passes: the "form" sections in file order (the last one names
+// the window), then the "pop_menu" sections in file order, then the top-level sections (master
+// empty or the window's name) in file order, each container's children depth first right after
+// it. A section whose master is never created is left out and reported.
+
+#include "archive/PakIniFile.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class TStepKind {
+    Form,    // applied to the window itself; opens the window's page
+    PopMenu, // a popup menu of the window
+    Object,  // every other section, placed on the window's page or inside a container
+};
+
+// The owner of forms, popup menus and top-level objects: the window (its page for objects).
+constexpr size_t kWindowOwner = static_cast<size_t>(-1);
+
+struct TBuildStep {
+    std::string Name; // the object's name: the section name as the engine reads it
+    std::string Type; // the section's "type", lower-cased ("" when missing)
+    TStepKind Kind = TStepKind::Object;
+    size_t Owner = kWindowOwner; // index of the step that created the owning container
+    size_t Depth = 0;            // 0 on the window; a container's children one more
+    size_t Section = 0;          // index in the file's Sections() of the section behind the step
+    bool KnownType = true;       // the type is one of the language's (TypeCatalog)
+};
+
+// Why a section's master is never found.
+enum class TOwnerFault {
+    NoSection,    // no section has that name
+    NotContainer, // the section named holds no objects (not a container, "none", "hot_key"...)
+    NeverCreated, // a container that is never created itself (its own master is never found)
+    OtherCase,    // a container whose name differs in the case of other than Latin letters
+};
+
+enum class TReportKind {
+    UnknownType, // the section's type is none of the language's (also a missing type)
+    NoOwner,     // the section's master is never created, so the section is left out
+};
+
+struct TBuildReport {
+    TReportKind Kind = TReportKind::UnknownType;
+    size_t Section = 0;
+    std::string Name;
+    std::string Type;   // UnknownType: the lower-cased keyword
+    std::string Master; // NoOwner: the master as written
+    TOwnerFault Fault = TOwnerFault::NoSection; // NoOwner only
+    std::string Text; // the engine's message, Windows-1251
+};
+
+struct TBuildPlan {
+    bool NoSections = false; // an empty file: the engine builds nothing and says so
+    std::string WindowName;  // the last "form" section's name, lower-cased; empty without one
+    std::vector<TBuildStep> Steps;
+    // In the order the build gives them: unknown types as their sections come up, then the
+    // sections never placed in file order.
+    std::vector<TBuildReport> Reports;
+};
+
+// Whether a section of that lower-cased type holds children. The engine passes the containers it
+// builds; other users take the language's (IsContainerType).
+using TContainerTest = std::function<bool(std::string_view type)>;
+
+// Plans the file in time near-linear in its size, without recursion, however deep the nesting.
+TBuildPlan MakeBuildPlan(const TPakIniFile& file, const TContainerTest& isContainer);
+TBuildPlan MakeBuildPlan(const TPakIniFile& file);
+
+// The engine's texts for the reports.
+std::string UnknownTypeText(const std::string& name, const std::string& type);
+std::string NoOwnerText(const std::string& master, const std::string& name);
