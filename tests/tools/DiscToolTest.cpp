@@ -613,3 +613,118 @@ TEST_F(DiscToolTest, SearchOfADisc) {
     ASSERT_EQ(lines.size(), 3u) << stats.Out;
     EXPECT_TRUE(Contains(lines.back(), "documents read")) << lines.back();
 }
+
+// check: the demo disc, loose and packed beside the reader, comes out clean.
+TEST_F(DiscToolTest, CheckFindsNothingOnTheDemoDisc) {
+    for (const std::string& disc : {std::string(CHITALKA_DEMO_DIR), BinaryDir()}) {
+        const TResult r = Run({"check", disc});
+        EXPECT_EQ(r.Status, 0) << disc << "\n" << r.Out << r.Err;
+        const auto lines = Lines(r.Out);
+        ASSERT_EQ(lines.size(), 1u) << disc << "\n" << r.Out;
+        EXPECT_TRUE(Contains(lines[0], "clean: 5 structure files, 3 tree files, 44 essays"))
+            << lines[0];
+        EXPECT_EQ(r.Err, "") << disc;
+    }
+}
+
+// check: a small disc with one fault of each kind; each is said once, where it stands.
+TEST_F(DiscToolTest, CheckReportsEachFaultOnce) {
+    const std::string disc = "disc/";
+    Dir.Write(disc + "struct_main.txt", W("[main]\r\ntype=form\r\n"
+                                          "[menu_x]\r\ntype=pop_menu\r\ncaption=Оглавление\r\n"
+                                          "action=load_tree*0*tree_gone.txt\r\n"
+                                          "[lab]\r\ntype=label\r\nhtml_title=view\r\n"
+                                          "[title]\r\ntype=label\r\ncaptoin=Привет\r\n"
+                                          "[gadget]\r\ntype=gadget\r\n"
+                                          "[tree]\r\ntype=tree\r\nlink_html=html2\r\n"
+                                          "but_next=title\r\naction=load\r\n"
+                                          "[next]\r\ntype=sp_button\r\naction=tree_next*tre\r\n"
+                                          "[view]\r\ntype=html\r\n"
+                                          "[list]\r\ntype=list_box\r\nload=missing_list.txt\r\n"
+                                          "[lost]\r\ntype=label\r\nmaster=nowhere\r\n"
+                                          "[inlabel]\r\ntype=label\r\nmaster=title\r\n"
+                                          "[ring1]\r\ntype=panel\r\nmaster=ring2\r\n"
+                                          "[ring2]\r\ntype=panel\r\nmaster=ring1\r\n"
+                                          "[title]\r\ntype=label\r\n"
+                                          "[dlg]\r\ntype=button\r\naction=form_show*dialog.txt\r\n"
+                                          "[keys]\r\ntype=hot_key\r\nk=Ctrl+G*visible*ghost*1\r\n"));
+    Dir.Write(disc + "dialog.txt", "[dialog]\r\ntype=form\r\n[x]\r\ntype=widget\r\n");
+    Dir.Write(disc + "tree2.txt", W("essays\\a.htm;А\r\nessays\\gone.htm;Нет\r\n;Раздел\r\n"
+                                    "\tessays\\b.htm;Б\r\n"));
+    Dir.Write(disc + "file.ind", W("essays\\a.htm#;#А\r\nessays\\absent.htm#;#Нет\r\n"));
+    Dir.Write(disc + "essays/a.htm",
+              "<html><head><title>A</title><link rel=\"stylesheet\" href=\"../css/s.css\">"
+              "</head><body><a name=\"top\"></a>\r\n"
+              "<a href=\"b.htm#sec\">1</a> <a href=\"./b.htm\">2</a> "
+              "<a href=\"../essays/sub/../b.htm#sec\">3</a> <a href=\"#top\">4</a> "
+              "<a href=\"http://example.org/x\">5</a> <img src=\"../pics/p.png\">\r\n"
+              "<a href=\"$load*essays\\b.htm\">6</a>\r\n"
+              "<a href=\"nothere.htm\">x</a> <a href=\"b.htm#nope\">y</a> "
+              "<img src=\"../pics/none.png\"> <a href=\"$load*essays\\gone2.htm\">z</a>\r\n"
+              "</body></html>\r\n");
+    Dir.Write(disc + "essays/b.htm", "<p><a name=\"sec\"></a>B</p>");
+    Dir.Write(disc + "essays/orphan.htm", "<p>orphan</p>");
+    Dir.Write(disc + "css/s.css", "p {}");
+    Dir.Write(disc + "pics/p.png", "png");
+
+    const TResult r = Run({"check", Path(disc)});
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    auto lines = Lines(r.Out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(Contains(lines.back(), "22 faults in 2 structure files, 1 tree files, 3 essays"))
+        << lines.back();
+    lines.pop_back();
+    const std::vector<std::string> expected = {
+        "struct_main.txt [menu_x] action: command \"load_tree\": no tree file \"tree_gone.txt\" "
+        "on the disc",
+        "struct_main.txt [lab] html_title: \"view\" is created after this object, so the reader "
+        "does not find it then",
+        "struct_main.txt [title] captoin: a key that type \"label\" does not know",
+        "struct_main.txt [gadget] type: unknown type \"gadget\"",
+        "struct_main.txt [tree] link_html: no section named \"html2\"",
+        "struct_main.txt [tree] but_next: \"title\" is a label, not a sp_button",
+        "struct_main.txt [next] action: command \"tree_next\": no section named \"tre\"",
+        "struct_main.txt [list] load: no file \"missing_list.txt\" on the disc",
+        "struct_main.txt [lost] master: no section named \"nowhere\"",
+        "struct_main.txt [inlabel] master: \"title\" is a label, which holds no objects",
+        "struct_main.txt [ring1] master: the masters form a cycle through \"ring2\": the reader "
+        "never places it",
+        "struct_main.txt [ring2] master: the masters form a cycle through \"ring1\": the reader "
+        "never places it",
+        "struct_main.txt [title]: a second section of this name: the reader reads the first "
+        "one's keys only",
+        "struct_main.txt [keys] k: command \"visible\": no section named \"ghost\"",
+        "dialog.txt [x] type: unknown type \"widget\"",
+        "essays\\a.htm: link \"nothere.htm\": no file \"essays\\nothere.htm\" on the disc",
+        "essays\\a.htm: link \"b.htm#nope\": no anchor \"nope\" in essays\\b.htm",
+        "essays\\a.htm: picture \"../pics/none.png\": no file \"pics\\none.png\" on the disc",
+        "essays\\a.htm: link \"$load*essays\\gone2.htm\": command \"load\": no document "
+        "\"essays\\gone2.htm\" on the disc",
+        "tree2.txt:2: no document \"essays\\gone.htm\" on the disc",
+        "file.ind:2: no document \"essays\\absent.htm\" on the disc",
+        "essays\\orphan.htm: no tree reaches this essay",
+    };
+    EXPECT_EQ(lines, expected);
+    // The same disc packed into an archive beside nothing else gives the same report.
+    fs::create_directories(Path("packed"));
+    const TResult pack = Run({"pack", Path(disc), Path("packed/interface.dat")});
+    ASSERT_EQ(pack.Status, 0) << pack.Err;
+    const TResult packed = Run({"check", Path("packed")});
+    EXPECT_EQ(packed.Status, 1);
+    EXPECT_EQ(packed.Out, r.Out);
+}
+
+TEST_F(DiscToolTest, CheckUsage) {
+    EXPECT_EQ(Run({"check"}).Status, 2);
+    EXPECT_EQ(Run({"check", "a", "b"}).Status, 2);
+    const TResult missing = Run({"check", Path("no-such-folder")});
+    EXPECT_EQ(missing.Status, 2);
+    EXPECT_TRUE(Contains(missing.Err, "not a folder")) << missing.Err;
+    Dir.Write("bad/interface.dat", "not an archive at all");
+    const TResult bad = Run({"check", Path("bad")});
+    EXPECT_EQ(bad.Status, 2) << bad.Out;
+    Dir.Write("empty/readme.txt", "nothing to check");
+    const TResult empty = Run({"check", Path("empty")});
+    EXPECT_EQ(empty.Status, 0) << empty.Out;
+    EXPECT_TRUE(Contains(empty.Out, "clean: 0 structure files")) << empty.Out;
+}
