@@ -29,15 +29,6 @@ std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
-// The engine finds objects by names equal but for the case of Latin letters.
-std::string LatinLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 // "a|b" as a reader says it: "a or b".
 std::string TargetWords(std::string_view target) {
     std::string out;
@@ -103,7 +94,7 @@ private:
     struct TStructure {
         const TPakIniFile* File = nullptr;
         const TBuildPlan* Plan = nullptr;
-        std::unordered_map<std::string, size_t> FirstStepByName; // Latin-lowered name
+        std::unordered_map<std::string, size_t> FirstStepByName; // by ObjectNameKey
         std::vector<size_t> FirstStepBySection; // kWindowOwner: the section makes no object
         std::unordered_multimap<size_t, const TBuildReport*> ReportsBySection;
     };
@@ -254,7 +245,7 @@ void TDiscChecker::CheckDocument(const std::string& where, const std::string& va
         Fault(where, prefix + "no document " + Quoted(file) + " on the disc");
         return;
     }
-    if (!anchor.empty() && !AnchorsOf(file).count(anchor))
+    if (!anchor.empty() && IsDocumentExtension(ExtensionOf(file)) && !AnchorsOf(file).count(anchor))
         Fault(where, prefix + "no anchor " + Quoted(anchor) + " in " + DiscName(file));
 }
 
@@ -278,7 +269,7 @@ void TDiscChecker::CheckObject(const TStructure& structure, const std::string& w
     if (referrerStep == kWindowOwner)
         return;
     // Keys are applied while their object is created: what they name must exist by then.
-    const auto found = structure.FirstStepByName.find(LatinLower(name));
+    const auto found = structure.FirstStepByName.find(ObjectNameKey(name));
     if (found != structure.FirstStepByName.end() && found->second > referrerStep)
         Fault(where, prefix + Quoted(name) +
                          " is created after this object, so the reader does not find it then");
@@ -395,7 +386,7 @@ void TDiscChecker::CheckStructureFile(const std::string& name) {
     structure.FirstStepBySection.assign(ini.Sections().size(), kWindowOwner);
     for (size_t i = 0; i < plan.Steps.size(); ++i) {
         const TBuildStep& step = plan.Steps[i];
-        structure.FirstStepByName.emplace(LatinLower(step.Name), i);
+        structure.FirstStepByName.emplace(ObjectNameKey(step.Name), i);
         if (step.Kind == TStepKind::Object && structure.FirstStepBySection[step.Section] == kWindowOwner)
             structure.FirstStepBySection[step.Section] = i;
     }
@@ -438,7 +429,11 @@ void TDiscChecker::CheckSection(const TStructure& structure, const std::string& 
             Fault(where + " master", "no section named " + Quoted(report.Master));
             break;
         case TOwnerFault::NotContainer:
-            if (FindType(masterType)) // an unknown type is said at its own section
+            if (masterType == "form")
+                Fault(where + " master",
+                      Quoted(report.Master) +
+                          " is a window section but not the last one, which names the window");
+            else if (FindType(masterType)) // an unknown type is said at its own section
                 Fault(where + " master", Quoted(report.Master) + " is a " + masterType +
                                              ", which holds no objects");
             break;

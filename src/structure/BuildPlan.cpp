@@ -18,15 +18,6 @@ struct TItem {
     bool Taken = false;
 };
 
-// The engine finds a container's children by names equal but for the case of Latin letters.
-std::string LatinLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 // The sections whose master has one child key, in file order, with a cursor past those taken:
 // every item is taken once, so finding "the first item still waiting" costs nothing over all.
 struct TChildren {
@@ -35,6 +26,14 @@ struct TChildren {
 };
 
 } // namespace
+
+std::string ObjectNameKey(std::string_view name) {
+    std::string out(name);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
 
 std::string UnknownTypeText(const std::string& name, const std::string& type) {
     return cp1251::FromUtf8("MakeObject. Объект ") + name +
@@ -99,7 +98,7 @@ TBuildPlan MakeBuildPlan(const TPakIniFile& file, const TContainerTest& isContai
             continue;
         if (item.Master.empty() || cp1251::EqualNoCase(item.Master, plan.WindowName))
             topLevel.push_back(i);
-        children[LatinLower(item.Master)].Items.push_back(i);
+        children[ObjectNameKey(item.Master)].Items.push_back(i);
     }
     std::unordered_set<std::string> createdContainers; // lower-cased names
     struct TFrame {
@@ -112,7 +111,7 @@ TBuildPlan MakeBuildPlan(const TPakIniFile& file, const TContainerTest& isContai
         if (!isContainer(item.Type))
             return;
         createdContainers.insert(cp1251::Lower(item.Name));
-        const auto found = children.find(LatinLower(item.Name));
+        const auto found = children.find(ObjectNameKey(item.Name));
         open.push_back({found == children.end() ? nullptr : &found->second,
                         plan.Steps.size() - 1, plan.Steps.back().Depth});
     };

@@ -75,6 +75,10 @@ using TContainerTest = std::function<bool(std::string_view type)>;
 TBuildPlan MakeBuildPlan(const TPakIniFile& file, const TContainerTest& isContainer);
 TBuildPlan MakeBuildPlan(const TPakIniFile& file);
 
+// The key under which the engine compares object names: the case of Latin letters ignored, other
+// letters compared as written (a container finds its children so, and lookups find objects so).
+std::string ObjectNameKey(std::string_view name);
+
 // The engine's texts for the reports.
 std::string UnknownTypeText(const std::string& name, const std::string& type);
 std::string NoOwnerText(const std::string& master, const std::string& name);

@@ -8,24 +8,15 @@
 #include "platform/Codec1251.h"
 #include "platform/HostPath.h"
 
-#include <filesystem>
 #include <iostream>
-
-namespace fs = std::filesystem;
 
 int CheckCommand(const TDiscArgs& args) {
     if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
         return CommandUsage("check");
-    std::error_code ec;
-    const std::string folder = fs::absolute(args[0], ec).lexically_normal().string();
-    if (ec || !fs::is_directory(folder, ec)) {
-        ReportError(args[0] + ": not a folder");
+    const std::optional<std::string> disc = DiscFolderArgument(args[0]);
+    if (!disc)
         return kExitUsage;
-    }
-    if (!cp1251::Utf8Representable(folder)) {
-        ReportError(folder + ": the reader cannot name this path in Windows-1251");
-        return kExitUsage;
-    }
+    const std::string& folder = *disc;
     // The disc's folder is the program folder; an archive there is read as the reader reads it.
     SetProgramFolderOverride(FromHostPath(folder));
     const bool hasArchive = ResolveHostFile(ProgramDir() + "interface.dat").has_value();

@@ -130,6 +130,20 @@ int CommandUsage(std::string_view command) {
     return kExitUsage;
 }
 
+std::optional<std::string> DiscFolderArgument(const std::string& argument) {
+    std::error_code ec;
+    const std::string folder = fs::absolute(argument, ec).lexically_normal().string();
+    if (ec || !fs::is_directory(folder, ec)) {
+        ReportError(argument + ": not a folder");
+        return std::nullopt;
+    }
+    if (!cp1251::Utf8Representable(folder)) {
+        ReportError(folder + ": the reader cannot name this path in Windows-1251");
+        return std::nullopt;
+    }
+    return folder;
+}
+
 const std::vector<TDiscCommand>& DiscCommands() {
     static const std::vector<TDiscCommand> commands = {
         {"pack", "DIR OUT [--scramble GLOB]...",

@@ -30,16 +30,10 @@ int SearchCommand(const TDiscArgs& args) {
     // An empty text finds nothing: the window does not search for it either.
     if (positional.size() != 2 || positional[0].empty() || positional[1].empty())
         return CommandUsage("search");
-    std::error_code ec;
-    const std::string folder = fs::absolute(positional[0], ec).lexically_normal().string();
-    if (ec || !fs::is_directory(folder, ec)) {
-        ReportError(positional[0] + ": not a folder");
+    const std::optional<std::string> disc = DiscFolderArgument(positional[0]);
+    if (!disc)
         return kExitFailure;
-    }
-    if (!cp1251::Utf8Representable(folder)) {
-        ReportError(folder + ": the reader cannot name this path in Windows-1251");
-        return kExitFailure;
-    }
+    const std::string& folder = *disc;
     const std::string& text = positional[1];
     if (!cp1251::Utf8Representable(text)) {
         ReportError("the search text has characters that Windows-1251 lacks");
