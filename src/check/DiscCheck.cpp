@@ -132,7 +132,7 @@ private:
     std::unordered_set<std::string> StructureSeen; // name keys
     std::vector<TTree> Trees;
     std::set<std::pair<std::string, int>> TreesSeen;
-    std::unordered_set<std::string> Reached; // name keys of the documents trees list
+    std::unordered_set<std::string> Reached;              // name keys of the documents trees list
     std::map<std::string, std::set<std::string>> Anchors; // by name key
 };
 
@@ -149,8 +149,8 @@ void TDiscChecker::ListDisc() {
     // Loose files count as the disc too: the reader reads what the archive lacks from the disk.
     std::error_code ec;
     const fs::path root = ToHostPath(ProgramDir());
-    for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied,
-                                             ec),
+    for (fs::recursive_directory_iterator
+             it(root, fs::directory_options::skip_permission_denied, ec),
          end;
          !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file(ec))
@@ -188,8 +188,7 @@ void TDiscChecker::CheckFile(const std::string& where, TValueKind kind, const st
         CheckDocument(where, value, prefix);
         break;
     case TValueKind::StructureFile:
-        if (onDisc(value, "no structure file ") &&
-            StructureSeen.insert(NameKey(value)).second)
+        if (onDisc(value, "no structure file ") && StructureSeen.insert(NameKey(value)).second)
             StructureQueue.push_back(value);
         break;
     case TValueKind::CaptionTree:
@@ -387,7 +386,8 @@ void TDiscChecker::CheckStructureFile(const std::string& name) {
     for (size_t i = 0; i < plan.Steps.size(); ++i) {
         const TBuildStep& step = plan.Steps[i];
         structure.FirstStepByName.emplace(ObjectNameKey(step.Name), i);
-        if (step.Kind == TStepKind::Object && structure.FirstStepBySection[step.Section] == kWindowOwner)
+        if (step.Kind == TStepKind::Object &&
+            structure.FirstStepBySection[step.Section] == kWindowOwner)
             structure.FirstStepBySection[step.Section] = i;
     }
     for (const TBuildReport& report : plan.Reports)
@@ -402,8 +402,8 @@ void TDiscChecker::CheckStructureFile(const std::string& name) {
                   "the main window loads its tree at start: ");
 }
 
-void TDiscChecker::CheckSection(const TStructure& structure, const std::string& file,
-                                size_t index, const std::vector<bool>& onCycle) {
+void TDiscChecker::CheckSection(const TStructure& structure, const std::string& file, size_t index,
+                                const std::vector<bool>& onCycle) {
     const TPakIniFile& ini = *structure.File;
     const TIniSection& section = ini.Sections()[index];
     const std::string where = file + " [" + section.Name + "]";
@@ -414,7 +414,8 @@ void TDiscChecker::CheckSection(const TStructure& structure, const std::string& 
     const std::string type = cp1251::Lower(ini.ReadString(section.Name, "type", ""));
     const TTypeInfo* info = FindType(type);
     if (!info)
-        Fault(where + " type", type.empty() ? std::string("no type") : "unknown type " + Quoted(type));
+        Fault(where + " type",
+              type.empty() ? std::string("no type") : "unknown type " + Quoted(type));
 
     // Why the section is never placed, when it is not.
     const auto [reportsBegin, reportsEnd] = structure.ReportsBySection.equal_range(index);
@@ -422,8 +423,7 @@ void TDiscChecker::CheckSection(const TStructure& structure, const std::string& 
         const TBuildReport& report = *it->second;
         if (report.Kind != TReportKind::NoOwner)
             continue;
-        const std::string masterType =
-            cp1251::Lower(ini.ReadString(report.Master, "type", ""));
+        const std::string masterType = cp1251::Lower(ini.ReadString(report.Master, "type", ""));
         switch (report.Fault) {
         case TOwnerFault::NoSection:
             Fault(where + " master", "no section named " + Quoted(report.Master));
@@ -434,8 +434,8 @@ void TDiscChecker::CheckSection(const TStructure& structure, const std::string& 
                       Quoted(report.Master) +
                           " is a window section but not the last one, which names the window");
             else if (FindType(masterType)) // an unknown type is said at its own section
-                Fault(where + " master", Quoted(report.Master) + " is a " + masterType +
-                                             ", which holds no objects");
+                Fault(where + " master",
+                      Quoted(report.Master) + " is a " + masterType + ", which holds no objects");
             break;
         case TOwnerFault::NeverCreated:
             // Down a chain the fault is the first section's; only a cycle has none.
@@ -560,8 +560,8 @@ void TDiscChecker::CheckEssay(const std::string& name) {
         if (!found && reference.Kind == "style sheet")
             found = PackFileExists(ProgramDir() + FileNameOf(full));
         if (!found) {
-            Fault(where, head + "no file " + Quoted(StripBasePath(full, ProgramDir())) +
-                             " on the disc");
+            Fault(where,
+                  head + "no file " + Quoted(StripBasePath(full, ProgramDir())) + " on the disc");
             continue;
         }
         if (!anchor.empty() && IsDocumentExtension(ExtensionOf(full)) &&

@@ -41,8 +41,8 @@ std::string UnknownTypeText(const std::string& name, const std::string& type) {
 }
 
 std::string NoOwnerText(const std::string& master, const std::string& name) {
-    return cp1251::FromUtf8("MakeObject. Не найден владелец ") + master + cp1251::FromUtf8(" для ") +
-           name;
+    return cp1251::FromUtf8("MakeObject. Не найден владелец ") + master +
+           cp1251::FromUtf8(" для ") + name;
 }
 
 TBuildPlan MakeBuildPlan(const TPakIniFile& file) {
@@ -74,8 +74,13 @@ TBuildPlan MakeBuildPlan(const TPakIniFile& file, const TContainerTest& isContai
         const bool known = FindType(item.Type) != nullptr;
         plan.Steps.push_back({item.Name, item.Type, kind, owner, depth, item.Section, known});
         if (kind == TStepKind::Object && !known)
-            plan.Reports.push_back({TReportKind::UnknownType, item.Section, item.Name, item.Type, {},
-                                    {}, UnknownTypeText(item.Name, item.Type)});
+            plan.Reports.push_back({TReportKind::UnknownType,
+                                    item.Section,
+                                    item.Name,
+                                    item.Type,
+                                    {},
+                                    {},
+                                    UnknownTypeText(item.Name, item.Type)});
     };
 
     // Pass 1: the window's own sections; the last one names the window.
@@ -112,8 +117,8 @@ TBuildPlan MakeBuildPlan(const TPakIniFile& file, const TContainerTest& isContai
             return;
         createdContainers.insert(cp1251::Lower(item.Name));
         const auto found = children.find(ObjectNameKey(item.Name));
-        open.push_back({found == children.end() ? nullptr : &found->second,
-                        plan.Steps.size() - 1, plan.Steps.back().Depth});
+        open.push_back({found == children.end() ? nullptr : &found->second, plan.Steps.size() - 1,
+                        plan.Steps.back().Depth});
     };
     for (const size_t top : topLevel) {
         TItem& topItem = items[top];
@@ -145,8 +150,7 @@ TBuildPlan MakeBuildPlan(const TPakIniFile& file, const TContainerTest& isContai
             continue;
         TOwnerFault fault = TOwnerFault::NoSection;
         if (file.FindSection(item.Master)) {
-            const std::string masterType =
-                cp1251::Lower(file.ReadString(item.Master, "type", ""));
+            const std::string masterType = cp1251::Lower(file.ReadString(item.Master, "type", ""));
             if (!isContainer(masterType))
                 fault = TOwnerFault::NotContainer;
             else if (createdContainers.count(cp1251::Lower(item.Master)))

@@ -52,10 +52,10 @@ struct TBuildReport {
     TReportKind Kind = TReportKind::UnknownType;
     size_t Section = 0;
     std::string Name;
-    std::string Type;   // UnknownType: the lower-cased keyword
-    std::string Master; // NoOwner: the master as written
+    std::string Type;                           // UnknownType: the lower-cased keyword
+    std::string Master;                         // NoOwner: the master as written
     TOwnerFault Fault = TOwnerFault::NoSection; // NoOwner only
-    std::string Text; // the engine's message, Windows-1251
+    std::string Text;                           // the engine's message, Windows-1251
 };
 
 struct TBuildPlan {

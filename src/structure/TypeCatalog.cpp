@@ -48,8 +48,9 @@ constexpr TKeyInfo kForm[] = {
 };
 
 constexpr TKeyInfo kButton[] = {
-    {"text_align"}, {"transparent"}, {"word_wrap"},       {"anchor"},
-    {"action", K::Command}, {"caption"}, {"hint"}, {"font"}, {"skin", K::ControlSkin},
+    {"text_align"},           {"transparent"}, {"word_wrap"}, {"anchor"},
+    {"action", K::Command},   {"caption"},     {"hint"},      {"font"},
+    {"skin", K::ControlSkin},
 };
 
 constexpr TKeyInfo kSpButton[] = {
@@ -70,8 +71,8 @@ constexpr TKeyInfo kSpButton[] = {
 };
 
 constexpr TKeyInfo kPanel[] = {
-    {"visible_ex"}, {"anchor"}, {"action", K::Command}, {"min_width"},
-    {"max_width"},  {"min_height"}, {"skin"},
+    {"visible_ex"}, {"anchor"}, {"action", K::Command}, {"min_width"}, {"max_width"},
+    {"min_height"}, {"skin"},
 };
 
 constexpr TKeyInfo kParentPanel[] = {
@@ -98,10 +99,10 @@ constexpr TKeyInfo kHtml[] = {
 constexpr TKeyInfo kSplit[] = {{"skin"}};
 
 constexpr TKeyInfo kLabel[] = {
-    {"url"},     {"anchor"}, {"action", K::Command},
-    {"cut_length"}, {"caption"}, {"hint"},
-    {"font"},    {"text_align"}, {"html_title", K::Object, "html"},
-    {"word_wrap"}, {"auto_size"}, {"skin"},
+    {"url"},        {"anchor"},     {"action", K::Command},
+    {"cut_length"}, {"caption"},    {"hint"},
+    {"font"},       {"text_align"}, {"html_title", K::Object, "html"},
+    {"word_wrap"},  {"auto_size"},  {"skin"},
 };
 
 constexpr TKeyInfo kTrackBar[] = {{"anchor"}, {"hint"}, {"skin"}};
@@ -164,8 +165,15 @@ constexpr TKeyInfo kListBox[] = {
 constexpr TKeyInfo kScrollBox[] = {{"color"}, {"anchor"}, {"skin"}};
 
 constexpr TKeyInfo kImage[] = {
-    {"action", K::Command}, {"anchor"}, {"load", K::Picture}, {"scale"}, {"max_scale"},
-    {"min_scale"}, {"menu", K::Object, "pop_menu"}, {"center"}, {"move"},
+    {"action", K::Command},
+    {"anchor"},
+    {"load", K::Picture},
+    {"scale"},
+    {"max_scale"},
+    {"min_scale"},
+    {"menu", K::Object, "pop_menu"},
+    {"center"},
+    {"move"},
 };
 
 // A menu's items come from its keys; no layout key is read.
@@ -189,13 +197,17 @@ constexpr TKeyInfo kPopMenu[] = {
 constexpr TKeyInfo kGif[] = {{"anchor"}, {"load", K::Picture}};
 
 constexpr TKeyInfo kEditBox[] = {
-    {"anchor"}, {"action", K::Command}, {"hint"}, {"only_number"},
+    {"anchor"},
+    {"action", K::Command},
+    {"hint"},
+    {"only_number"},
     {"min_link", K::Object, "edit_box"},
 };
 
 constexpr TKeyInfo kCheckBox[] = {
-    {"anchor"}, {"action", K::Command}, {"hint"}, {"caption"}, {"check"},
-    {"enable_control", K::ObjectList, "*"},
+    {"anchor"}, {"action", K::Command},
+    {"hint"},   {"caption"},
+    {"check"},  {"enable_control", K::ObjectList, "*"},
 };
 
 constexpr TKeyInfo kRButton[] = {{"anchor"}, {"hint"}, {"caption"}, {"check"}};
@@ -203,7 +215,7 @@ constexpr TKeyInfo kRButton[] = {{"anchor"}, {"hint"}, {"caption"}, {"check"}};
 constexpr TKeyInfo kProgressBar[] = {{"anchor"}, {"hint"}};
 
 constexpr TKeyInfo kComboBox[] = {
-    {"anchor"}, {"action", K::Command}, {"count_line"}, {"load", K::ListFile},
+    {"anchor"},    {"action", K::Command},   {"count_line"}, {"load", K::ListFile},
     {"read_only"}, {"skin", K::ControlSkin},
 };
 
@@ -224,22 +236,31 @@ constexpr TKeyInfo kListImg[] = {
 constexpr TKeyInfo kPic[] = {{"anchor"}, {"skin"}};
 
 constexpr TKeyInfo kGrid[] = {
-    {"anchor"},     {"font_fix"},  {"font_cell"},    {"color_noteven"}, {"color_even"}, {"color_fix"},
-    {"draw_line"},  {"width_fix"}, {"print_column"}, {"width_cell"},    {"skin"},
+    {"anchor"},       {"font_fix"},   {"font_cell"}, {"color_noteven"},
+    {"color_even"},   {"color_fix"},  {"draw_line"}, {"width_fix"},
+    {"print_column"}, {"width_cell"}, {"skin"},
 };
 
 constexpr TKeyInfo kHtmlGrid[] = {
-    {"anchor"},       {"width_table"}, {"height_table"}, {"center"},    {"load", K::TableFile},
-    {"line"},         {"row"},         {"color_bordur"}, {"color_even"}, {"color_noteven"},
-    {"color_line"},   {"size_bordur"}, {"font_name"},    {"font_size"}, {"width_one_row"},
+    {"anchor"},     {"width_table"}, {"height_table"}, {"center"},     {"load", K::TableFile},
+    {"line"},       {"row"},         {"color_bordur"}, {"color_even"}, {"color_noteven"},
+    {"color_line"}, {"size_bordur"}, {"font_name"},    {"font_size"},  {"width_one_row"},
     {"width_row"},
 };
 
 constexpr TKeyInfo kSpinEdit[] = {{"anchor"}, {"hint"}, {"max"}, {"min"}};
 
 constexpr TKeyInfo kDiagram[] = {
-    {"anchor"},      {"hint"},        {"max"},    {"height_line"}, {"color_separat"},
-    {"color_polosa"}, {"font_caption"}, {"font_number"}, {"margin"}, {"separate"},
+    {"anchor"},
+    {"hint"},
+    {"max"},
+    {"height_line"},
+    {"color_separat"},
+    {"color_polosa"},
+    {"font_caption"},
+    {"font_number"},
+    {"margin"},
+    {"separate"},
     {"load", K::DiskFile},
 };
 

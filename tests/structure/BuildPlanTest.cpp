@@ -1,6 +1,6 @@
+#include "structure/BuildPlan.h"
 #include "archive/PakIniFile.h"
 #include "common/TestSupport.h"
-#include "structure/BuildPlan.h"
 #include "structure/TypeCatalog.h"
 
 #include <gtest/gtest.h>
@@ -75,8 +75,8 @@ std::string Reports(const TBuildPlan& plan) {
         if (report.Kind == TReportKind::UnknownType)
             out += "type:" + report.Name;
         else
-            out += "owner:" + report.Name + ">" + report.Master + "(" + FaultName(report.Fault) +
-                   ")";
+            out +=
+                "owner:" + report.Name + ">" + report.Master + "(" + FaultName(report.Fault) + ")";
     }
     return cp1251::ToUtf8(out);
 }
@@ -111,16 +111,15 @@ const TPlanCase kPlanCases[] = {
     {"a child before its container; a file without form keeps empty masters on top",
      "c:label>p p:panel", "p c<p", ""},
     {"siblings in file order under several containers, depth first",
-     "w:form x:panel y:panel>x z:label>x q:label>y r:label>x",
-     "w x y<x q<y z<x r<x", ""},
+     "w:form x:panel y:panel>x z:label>x q:label>y r:label>x", "w x y<x q<y z<x r<x", ""},
     {"popup menus before every object, wherever they stand and whatever their master",
      "w:form a:button m1:pop_menu>nowhere b:label m2:pop_menu", "w m1 m2 a b", ""},
     {"several forms: each applied in file order, the last one names the window",
      "one:form a:label>one b:label>two two:form", "one two b", "owner:a>one(not-container)"},
     {"a master naming the window in other letter case is the window",
      "Main:form a:label>MAIN b:label>main", "Main a b", ""},
-    {"a container's child found in other Latin letter case",
-     "w:form Box:panel c:label>bOX", "w Box c<Box", ""},
+    {"a container's child found in other Latin letter case", "w:form Box:panel c:label>bOX",
+     "w Box c<Box", ""},
     {"a master naming no section", "w:form a:label>ghost b:label", "w b",
      "owner:a>ghost(no-section)"},
     {"a master that is not a container", "w:form l:label c:label>l", "w l",
@@ -129,13 +128,11 @@ const TPlanCase kPlanCases[] = {
      "owner:a>n(not-container) owner:b>k(not-container)"},
     {"a master that is a popup menu", "w:form m:pop_menu a:label>m", "w m",
      "owner:a>m(not-container)"},
-    {"a master whose own master is never found, in file order",
-     "w:form a:label>p p:panel>ghost", "w",
-     "owner:a>p(never-created) owner:p>ghost(no-section)"},
+    {"a master whose own master is never found, in file order", "w:form a:label>p p:panel>ghost",
+     "w", "owner:a>p(never-created) owner:p>ghost(no-section)"},
     {"a cycle of masters", "w:form a:panel>b b:panel>a c:label", "w c",
      "owner:a>b(never-created) owner:b>a(never-created)"},
-    {"a container that is its own master", "w:form a:panel>a", "w",
-     "owner:a>a(never-created)"},
+    {"a container that is its own master", "w:form a:panel>a", "w", "owner:a>a(never-created)"},
     {"an unknown type is reported where it is created and holds no children",
      "w:form a:widget b:label>a c:label", "w a c", "type:a owner:b>a(not-container)"},
     {"a missing or empty type is an unknown type", "w:form a b: c:Label", "w a b c",

@@ -76,12 +76,12 @@ struct TKeyCase {
 };
 
 const TKeyCase kKeyCases[] = {
-    {"label", "top", true, TValueKind::Text},          // a layout key of every control
-    {"label", "type", true, TValueKind::Text},         // known everywhere, no property
+    {"label", "top", true, TValueKind::Text},  // a layout key of every control
+    {"label", "type", true, TValueKind::Text}, // known everywhere, no property
     {"pop_menu", "master", true, TValueKind::Text},
-    {"pop_menu", "top", false, TValueKind::Text},      // a menu has no layout
+    {"pop_menu", "top", false, TValueKind::Text}, // a menu has no layout
     {"form", "visible", true, TValueKind::Text},
-    {"form", "align", false, TValueKind::Text},        // the window is never aligned
+    {"form", "align", false, TValueKind::Text}, // the window is never aligned
     {"form", "skin", true, TValueKind::WindowSkin},
     {"button", "skin", true, TValueKind::ControlSkin},
     {"tree", "load", true, TValueKind::CaptionTree},
@@ -91,8 +91,8 @@ const TKeyCase kKeyCases[] = {
     {"tree", "link_html", true, TValueKind::Object},
     {"sp_button", "menu", true, TValueKind::Object},
     {"label", "caption", true, TValueKind::Text},
-    {"label", "captoin", false, TValueKind::Text},     // a misspelling
-    {"hot_key", "anything", true, TValueKind::Text},   // hot keys' names are free
+    {"label", "captoin", false, TValueKind::Text},   // a misspelling
+    {"hot_key", "anything", true, TValueKind::Text}, // hot keys' names are free
     {"none", "anything", true, TValueKind::Text},
 };
 

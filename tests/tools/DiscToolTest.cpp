@@ -630,24 +630,25 @@ TEST_F(DiscToolTest, CheckFindsNothingOnTheDemoDisc) {
 // check: a small disc with one fault of each kind; each is said once, where it stands.
 TEST_F(DiscToolTest, CheckReportsEachFaultOnce) {
     const std::string disc = "disc/";
-    Dir.Write(disc + "struct_main.txt", W("[main]\r\ntype=form\r\n"
-                                          "[menu_x]\r\ntype=pop_menu\r\ncaption=Оглавление\r\n"
-                                          "action=load_tree*0*tree_gone.txt\r\n"
-                                          "[lab]\r\ntype=label\r\nhtml_title=view\r\n"
-                                          "[title]\r\ntype=label\r\ncaptoin=Привет\r\n"
-                                          "[gadget]\r\ntype=gadget\r\n"
-                                          "[tree]\r\ntype=tree\r\nlink_html=html2\r\n"
-                                          "but_next=title\r\naction=load\r\n"
-                                          "[next]\r\ntype=sp_button\r\naction=tree_next*tre\r\n"
-                                          "[view]\r\ntype=html\r\n"
-                                          "[list]\r\ntype=list_box\r\nload=missing_list.txt\r\n"
-                                          "[lost]\r\ntype=label\r\nmaster=nowhere\r\n"
-                                          "[inlabel]\r\ntype=label\r\nmaster=title\r\n"
-                                          "[ring1]\r\ntype=panel\r\nmaster=ring2\r\n"
-                                          "[ring2]\r\ntype=panel\r\nmaster=ring1\r\n"
-                                          "[title]\r\ntype=label\r\n"
-                                          "[dlg]\r\ntype=button\r\naction=form_show*dialog.txt\r\n"
-                                          "[keys]\r\ntype=hot_key\r\nk=Ctrl+G*visible*ghost*1\r\n"));
+    Dir.Write(disc + "struct_main.txt",
+              W("[main]\r\ntype=form\r\n"
+                "[menu_x]\r\ntype=pop_menu\r\ncaption=Оглавление\r\n"
+                "action=load_tree*0*tree_gone.txt\r\n"
+                "[lab]\r\ntype=label\r\nhtml_title=view\r\n"
+                "[title]\r\ntype=label\r\ncaptoin=Привет\r\n"
+                "[gadget]\r\ntype=gadget\r\n"
+                "[tree]\r\ntype=tree\r\nlink_html=html2\r\n"
+                "but_next=title\r\naction=load\r\n"
+                "[next]\r\ntype=sp_button\r\naction=tree_next*tre\r\n"
+                "[view]\r\ntype=html\r\n"
+                "[list]\r\ntype=list_box\r\nload=missing_list.txt\r\n"
+                "[lost]\r\ntype=label\r\nmaster=nowhere\r\n"
+                "[inlabel]\r\ntype=label\r\nmaster=title\r\n"
+                "[ring1]\r\ntype=panel\r\nmaster=ring2\r\n"
+                "[ring2]\r\ntype=panel\r\nmaster=ring1\r\n"
+                "[title]\r\ntype=label\r\n"
+                "[dlg]\r\ntype=button\r\naction=form_show*dialog.txt\r\n"
+                "[keys]\r\ntype=hot_key\r\nk=Ctrl+G*visible*ghost*1\r\n"));
     Dir.Write(disc + "dialog.txt", "[dialog]\r\ntype=form\r\n[x]\r\ntype=widget\r\n");
     Dir.Write(disc + "tree2.txt", W("essays\\a.htm;А\r\nessays\\gone.htm;Нет\r\n;Раздел\r\n"
                                     "\tessays\\b.htm;Б\r\n"));
