@@ -160,8 +160,10 @@ void TDiscChecker::ListDisc() {
         if (!cp1251::EqualNoCase(name, "interface.dat"))
             byKey.emplace(cp1251::Lower(name), name);
     }
+    // An entry the reader can never find (a capital letter in its name) is no file of the disc.
     for (auto& [key, name] : byKey)
-        DiscFiles.push_back(name);
+        if (PackFileExists(name))
+            DiscFiles.push_back(name);
 }
 
 void TDiscChecker::AddTree(const std::string& name, TTreeLayout layout) {

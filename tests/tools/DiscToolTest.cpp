@@ -729,3 +729,24 @@ TEST_F(DiscToolTest, CheckUsage) {
     EXPECT_EQ(empty.Status, 0) << empty.Out;
     EXPECT_TRUE(Contains(empty.Out, "clean: 0 structure files")) << empty.Out;
 }
+
+// check: whatever bytes a disc's files hold, the check ends with a report, never a crash.
+TEST_F(DiscToolTest, CheckSurvivesGarbage) {
+    std::string noise;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const char c = static_cast<char>(seed >> 24);
+        // Now and then the characters the formats cut at, so that the parsers get far.
+        noise += (i % 7 == 0) ? "[=;*#<>/\\\r\n\t$"[seed % 14] : c;
+    }
+    for (const char* name : {"struct_main.txt", "struct_x.txt", "tree2.txt", "file.ind",
+                             "essays/a.htm", "essays/b.html"})
+        Dir.Write(std::string("junk/") + name, noise);
+    Dir.Write("junk/struct_empty.txt", "");
+    const TResult r = Run({"check", Path("junk")});
+    EXPECT_TRUE(r.Status == 0 || r.Status == 1) << r.Status << r.Err;
+    EXPECT_TRUE(Contains(Lines(r.Out).back(), "3 structure files")) << r.Out;
+    EXPECT_TRUE(Contains(r.Out, "struct_empty.txt: no sections: the reader builds nothing from it"))
+        << r.Out;
+}
