@@ -29,12 +29,12 @@ std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
-// "a|b" as a reader says it: "a or b".
+// "a|b" as a reader says it: "a" or "b".
 std::string TargetWords(std::string_view target) {
-    std::string out;
+    std::string out = "\"";
     for (const char c : target)
-        out += c == '|' ? std::string(" or ") : std::string(1, c);
-    return out;
+        out += c == '|' ? std::string("\" or \"") : std::string(1, c);
+    return out + "\"";
 }
 
 // A name of the disc relative to its folder, "\" between folders, "." and ".." folded: the
@@ -264,7 +264,8 @@ void TDiscChecker::CheckObject(const TStructure& structure, const std::string& w
     if (!FindType(type))
         return; // its unknown type is the fault, said at its own section
     if (!TargetAccepts(target, type)) {
-        Fault(where, prefix + Quoted(name) + " is a " + type + ", not a " + TargetWords(target));
+        Fault(where, prefix + Quoted(name) + " is of type " + Quoted(type) + ", not " +
+                         TargetWords(target));
         return;
     }
     if (referrerStep == kWindowOwner)
@@ -436,8 +437,8 @@ void TDiscChecker::CheckSection(const TStructure& structure, const std::string& 
                       Quoted(report.Master) +
                           " is a window section but not the last one, which names the window");
             else if (FindType(masterType)) // an unknown type is said at its own section
-                Fault(where + " master",
-                      Quoted(report.Master) + " is a " + masterType + ", which holds no objects");
+                Fault(where + " master", Quoted(report.Master) + " is of type " +
+                                             Quoted(masterType) + ", which holds no objects");
             break;
         case TOwnerFault::NeverCreated:
             // Down a chain the fault is the first section's; only a cycle has none.

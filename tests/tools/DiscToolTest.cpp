@@ -630,25 +630,25 @@ TEST_F(DiscToolTest, CheckFindsNothingOnTheDemoDisc) {
 // check: a small disc with one fault of each kind; each is said once, where it stands.
 TEST_F(DiscToolTest, CheckReportsEachFaultOnce) {
     const std::string disc = "disc/";
-    Dir.Write(disc + "struct_main.txt",
-              W("[main]\r\ntype=form\r\n"
-                "[menu_x]\r\ntype=pop_menu\r\ncaption=Оглавление\r\n"
-                "action=load_tree*0*tree_gone.txt\r\n"
-                "[lab]\r\ntype=label\r\nhtml_title=view\r\n"
-                "[title]\r\ntype=label\r\ncaptoin=Привет\r\n"
-                "[gadget]\r\ntype=gadget\r\n"
-                "[tree]\r\ntype=tree\r\nlink_html=html2\r\n"
-                "but_next=title\r\naction=load\r\n"
-                "[next]\r\ntype=sp_button\r\naction=tree_next*tre\r\n"
-                "[view]\r\ntype=html\r\n"
-                "[list]\r\ntype=list_box\r\nload=missing_list.txt\r\n"
-                "[lost]\r\ntype=label\r\nmaster=nowhere\r\n"
-                "[inlabel]\r\ntype=label\r\nmaster=title\r\n"
-                "[ring1]\r\ntype=panel\r\nmaster=ring2\r\n"
-                "[ring2]\r\ntype=panel\r\nmaster=ring1\r\n"
-                "[title]\r\ntype=label\r\n"
-                "[dlg]\r\ntype=button\r\naction=form_show*dialog.txt\r\n"
-                "[keys]\r\ntype=hot_key\r\nk=Ctrl+G*visible*ghost*1\r\n"));
+    Dir.Write(disc + "struct_main.txt", W("[main]\r\ntype=form\r\n"
+                                          "[menu_x]\r\ntype=pop_menu\r\ncaption=Оглавление\r\n"
+                                          "action=load_tree*0*tree_gone.txt\r\n"
+                                          "[lab]\r\ntype=label\r\nhtml_title=view\r\n"
+                                          "[title]\r\ntype=label\r\ncaptoin=Привет\r\n"
+                                          "[gadget]\r\ntype=gadget\r\n"
+                                          "[tree]\r\ntype=tree\r\nlink_html=html2\r\n"
+                                          "but_next=title\r\naction=load\r\n"
+                                          "[next]\r\ntype=sp_button\r\naction=tree_next*tre\r\n"
+                                          "[view]\r\ntype=html\r\n"
+                                          "[list]\r\ntype=list_box\r\nload=missing_list.txt\r\n"
+                                          "[lost]\r\ntype=label\r\nmaster=nowhere\r\n"
+                                          "[inlabel]\r\ntype=label\r\nmaster=title\r\n"
+                                          "[ring1]\r\ntype=panel\r\nmaster=ring2\r\n"
+                                          "[ring2]\r\ntype=panel\r\nmaster=ring1\r\n"
+                                          "[title]\r\ntype=label\r\n"
+                                          "[dlg]\r\ntype=button\r\naction=form_show*dialog.txt\r\n"
+                                          "[keys]\r\ntype=hot_key\r\nk=Ctrl+G*visible*ghost*1\r\n"
+                                          "k2=Ctrl+H*menu_show*menu_x*title\r\n"));
     Dir.Write(disc + "dialog.txt", "[dialog]\r\ntype=form\r\n[x]\r\ntype=widget\r\n");
     Dir.Write(disc + "tree2.txt", W("essays\\a.htm;А\r\nessays\\gone.htm;Нет\r\n;Раздел\r\n"
                                     "\tessays\\b.htm;Б\r\n"));
@@ -672,7 +672,7 @@ TEST_F(DiscToolTest, CheckReportsEachFaultOnce) {
     EXPECT_EQ(r.Status, 1) << r.Err;
     auto lines = Lines(r.Out);
     ASSERT_FALSE(lines.empty());
-    EXPECT_TRUE(Contains(lines.back(), "22 faults in 2 structure files, 1 tree files, 3 essays"))
+    EXPECT_TRUE(Contains(lines.back(), "23 faults in 2 structure files, 1 tree files, 3 essays"))
         << lines.back();
     lines.pop_back();
     const std::vector<std::string> expected = {
@@ -683,11 +683,12 @@ TEST_F(DiscToolTest, CheckReportsEachFaultOnce) {
         "struct_main.txt [title] captoin: a key that type \"label\" does not know",
         "struct_main.txt [gadget] type: unknown type \"gadget\"",
         "struct_main.txt [tree] link_html: no section named \"html2\"",
-        "struct_main.txt [tree] but_next: \"title\" is a label, not a sp_button",
+        "struct_main.txt [tree] but_next: \"title\" is of type \"label\", not \"sp_button\"",
         "struct_main.txt [next] action: command \"tree_next\": no section named \"tre\"",
         "struct_main.txt [list] load: no file \"missing_list.txt\" on the disc",
         "struct_main.txt [lost] master: no section named \"nowhere\"",
-        "struct_main.txt [inlabel] master: \"title\" is a label, which holds no objects",
+        "struct_main.txt [inlabel] master: \"title\" is of type \"label\", which holds no "
+        "objects",
         "struct_main.txt [ring1] master: the masters form a cycle through \"ring2\": the reader "
         "never places it",
         "struct_main.txt [ring2] master: the masters form a cycle through \"ring1\": the reader "
@@ -695,6 +696,8 @@ TEST_F(DiscToolTest, CheckReportsEachFaultOnce) {
         "struct_main.txt [title]: a second section of this name: the reader reads the first "
         "one's keys only",
         "struct_main.txt [keys] k: command \"visible\": no section named \"ghost\"",
+        "struct_main.txt [keys] k2: command \"menu_show\": \"title\" is of type \"label\", not "
+        "\"button\" or \"sp_button\"",
         "dialog.txt [x] type: unknown type \"widget\"",
         "essays\\a.htm: link \"nothere.htm\": no file \"essays\\nothere.htm\" on the disc",
         "essays\\a.htm: link \"b.htm#nope\": no anchor \"nope\" in essays\\b.htm",
