@@ -5,6 +5,7 @@
 
 #include "archive/PakIniFile.h"
 #include "archive/ResourceLoaders.h"
+#include "engine/ObjectTypes.h"
 #include "structure/BuildPlan.h"
 
 #include <gtest/gtest.h>
@@ -12,19 +13,14 @@
 namespace {
 
 // The types the engine creates objects for (the rest go to the unknown-object handler) and,
-// among them, its containers.
+// among them, its containers: what its descriptors say.
 bool EngineBuilds(std::string_view type) {
-    for (const char* built :
-         {"button", "sp_button", "panel", "parent_panel", "html", "split", "label", "track_bar",
-          "tree", "tree_ex", "list_box", "scroll_box", "pop_menu", "edit_box", "check_box",
-          "r_button", "progress_bar", "combo_box", "spin_edit"})
-        if (type == built)
-            return true;
-    return false;
+    return TObjectTypes::Registry().Find(std::string(type)) != nullptr;
 }
 
 bool EngineContainer(std::string_view type) {
-    return type == "panel" || type == "parent_panel" || type == "scroll_box";
+    const TObjectDescriptor* descriptor = TObjectTypes::Registry().Find(std::string(type));
+    return descriptor && descriptor->Container;
 }
 
 std::vector<std::string> EngineOrder(const TSkStract& engine) {
