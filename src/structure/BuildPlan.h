@@ -44,8 +44,10 @@ enum class TOwnerFault {
 };
 
 enum class TReportKind {
-    UnknownType, // the section's type is none of the language's (also a missing type)
-    NoOwner,     // the section's master is never created, so the section is left out
+    // The section's type is none of the language's (also a missing type). A type of the language
+    // that an engine does not build yet is its own business: the plan does not report it.
+    UnknownType,
+    NoOwner, // the section's master is never created, so the section is left out
 };
 
 struct TBuildReport {
