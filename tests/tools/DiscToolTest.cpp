@@ -510,7 +510,7 @@ TEST_F(DiscToolTest, Usage) {
         EXPECT_EQ(Contains(r.Err, "usage: chitalka-disc"), c.UsageOnStderr) << what << r.Err;
     }
     const TResult help = Run({"--help"});
-    for (const char* command : {"pack", "list", "cat", "extract", "verify"})
+    for (const char* command : {"pack", "list", "cat", "extract", "verify", "check"})
         EXPECT_TRUE(Contains(help.Out, std::string("  ") + command + " ")) << command;
 }
 

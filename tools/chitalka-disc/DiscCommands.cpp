@@ -156,8 +156,7 @@ const std::vector<TDiscCommand>& DiscCommands() {
         {"verify", "ARCHIVE", "check the header, the directory and every entry's bounds",
          VerifyCommand},
         {"check", "DISC",
-         "every structure file, tree, index line, essay and link of the disc folder DISC that the "
-         "reader would not find, one line each; exit status 1 when there is one",
+         "what the reader would not find in DISC's structure files, trees, index and essays",
          CheckCommand},
         {"tokens", "FILE [--blocks]",
          "the search tokenizer's events for a document, one line each (OnBlock with --blocks)",
