@@ -1,7 +1,7 @@
 #include "check/DiscCheck.h"
 
 #include "archive/Archive.h"
-#include "archive/LinkNames.h"
+#include "document/DocumentNames.h"
 #include "archive/PakIniFile.h"
 #include "archive/ResourceLoaders.h"
 #include "archive/Utils.h"
@@ -40,7 +40,7 @@ std::string TargetWords(std::string_view target) {
 // A name of the disc relative to its folder, "\" between folders, "." and ".." folded: the
 // archive's spelling, whatever the spelling of the text that named it.
 std::string DiscName(const std::string& name) {
-    return StripBasePath(ResolveLinkName(name, ProgramDir()), ProgramDir());
+    return StripBasePath(ResolveLink(name, ProgramDir()), ProgramDir());
 }
 
 // The key under which a name is compared: the disc's spelling, lower-cased.
@@ -557,7 +557,7 @@ void TDiscChecker::CheckEssay(const std::string& name) {
                 Fault(where, head + "no anchor " + Quoted(anchor) + " in this essay");
             continue;
         }
-        const std::string full = ResolveLinkName(TextBefore(file, "?"), folder);
+        const std::string full = ResolveLink(TextBefore(file, "?"), folder);
         bool found = PackFileExists(full);
         // A style sheet beside the program serves pages that name it from anywhere.
         if (!found && reference.Kind == "style sheet")

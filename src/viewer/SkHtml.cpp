@@ -3,26 +3,19 @@
 #include "SkinControl/SkLabel.h"
 #include "SkinControl/SkTree.h"
 #include "archive/Archive.h"
-#include "archive/BmpCodec.h"
-#include "archive/JpegCodec.h"
-#include "archive/LinkNames.h"
+#include "document/DocumentNames.h"
+#include "document/HtmlDocument.h"
 #include "platform/Codec1251.h"
 #include "platform/ConvertError.h"
 #include "platform/HostPath.h"
 #include "platform/QtText.h"
 #include "platform/Services.h"
 #include "platform/Theme.h"
-#include "viewer/HtmlLoader.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QBuffer>
 #include <QFileInfo>
-#include <QFontInfo>
-#include <QImage>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -30,105 +23,12 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextFrame>
 #include <QUrl>
-
-#include <cctype>
-#include <system_error>
 
 namespace {
 
 std::string Ru(const char* utf8) {
     return cp1251::FromUtf8(utf8);
-}
-
-// Separators written one way, so that names from trees, links and the archive compare.
-std::string Backslashed(std::string name) {
-    for (char& c : name)
-        if (c == '/')
-            c = '\\';
-    return name;
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-    return cp1251::EqualNoCase(Backslashed(a), Backslashed(b));
-}
-
-// The link as the page wrote it: QUrl has percent-encoded what URLs do not allow ("\" above all).
-std::string RawLink(const QUrl& url) {
-    const QString scheme = url.scheme();
-    QString text;
-    if (scheme.isEmpty())
-        text = url.path(QUrl::FullyDecoded);
-    else if (scheme.size() == 1) // a drive letter
-        text = scheme + QLatin1Char(':') + url.path(QUrl::FullyDecoded);
-    else if (scheme.compare(QLatin1String("file"), Qt::CaseInsensitive) == 0)
-        text =
-            QStringLiteral("file://") + url.host(QUrl::FullyDecoded) + url.path(QUrl::FullyDecoded);
-    else
-        return FromQString(url.toString()); // a web address, kept as written
-    if (url.hasQuery())
-        text += QLatin1Char('?') + url.query(QUrl::FullyDecoded);
-    if (url.hasFragment())
-        text += QLatin1Char('#') + url.fragment(QUrl::FullyDecoded);
-    return FromQString(text);
-}
-
-// A name written into a generated page's attribute: markup and URL characters escaped.
-std::string AttributeName(const std::string& name) {
-    std::string out;
-    for (char c : name) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '%':
-            out += "%25";
-            break;
-        case '#':
-            out += "%23";
-            break;
-        case '?':
-            out += "%3F";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
-QImage ToQImage(const TBitmap& bitmap) {
-    if (bitmap.Empty())
-        return {};
-    return QImage(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(), bitmap.Height(),
-                  bitmap.BytesPerLine(), QImage::Format_ARGB32)
-        .copy();
-}
-
-QImage DecodePicture(const std::string& bytes) {
-    if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M')
-        return ToQImage(DecodeBmp(bytes));
-    if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-        static_cast<unsigned char>(bytes[1]) == 0xD8)
-        return ToQImage(DecodeJpeg(bytes));
-    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (size.isValid())
-        CheckPictureSize(size.width(), size.height()); // from the header, before any pixel
-    QImage image = reader.read();
-    if (image.isNull())
-        throw EPictureError(FromQString(reader.errorString()));
-    return image;
 }
 
 // Programs, scripts and desktop launchers: a document may name them, but never start them.
@@ -147,19 +47,6 @@ bool LooksExecutable(const std::string& hostPath) {
     return false;
 }
 
-// The view's QTextBrowser: its resources come through the archive, never from Qt's own file
-// reading.
-class THtmlViewer : public QTextBrowser {
-public:
-    THtmlViewer(THtmlEx* owner) : QTextBrowser(owner), Owner(owner) {}
-    QVariant loadResource(int type, const QUrl& name) override {
-        return Owner->LoadResource(type, name);
-    }
-
-private:
-    THtmlEx* Owner;
-};
-
 } // namespace
 
 // ---- THtmlEx ----
@@ -177,8 +64,14 @@ THtmlEx::THtmlEx(QWidget* parent) : QWidget(parent) {
     VertBar->hide();
     HorzBar->hide();
 
-    auto* viewer = new THtmlViewer(this);
-    Viewer = viewer;
+    Viewer = new QTextBrowser(this);
+    // The viewer shows one document all along, the pages loaded into it by the document
+    // builder; it starts with the font and the resolution the viewer gave its own.
+    Shown = new THtmlDocument(this);
+    Shown->setDefaultFont(Viewer->document()->defaultFont());
+    Shown->documentLayout()->setPaintDevice(Viewer->viewport());
+    Shown->SetImporter([viewer = Viewer](const QString& html) { viewer->setHtml(html); });
+    Viewer->setDocument(Shown);
     Viewer->setFrameShape(QFrame::NoFrame);
     Viewer->setOpenLinks(false);
     Viewer->setOpenExternalLinks(false);
@@ -211,15 +104,19 @@ THtmlEx::THtmlEx(QWidget* parent) : QWidget(parent) {
 THtmlEx::~THtmlEx() = default;
 
 std::string THtmlEx::CurrentFile() const {
-    return File;
+    return Shown->File();
 }
 
 std::string THtmlEx::BaseFolder() const {
-    return Folder.empty() ? ProgramDir() : Folder;
+    return Shown->BaseFolder();
 }
 
 std::string THtmlEx::ResolveName(const std::string& link) const {
-    return ResolveLinkName(link, BaseFolder());
+    return Shown->ResolveName(link);
+}
+
+THtmlDocument* THtmlEx::Document() const {
+    return Shown;
 }
 
 void THtmlEx::LoadFile(const std::string& name) {
@@ -238,24 +135,10 @@ void THtmlEx::LoadFile(const std::string& name) {
 }
 
 void THtmlEx::ShowFile(const std::string& fullName, const std::string& anchor) {
-    if (!PackFileExists(fullName))
-        throw EInOutError(Ru("Не найден файл (HtmlView): ") + fullName);
-    std::string bytes;
-    if (IsPictureExtension(ExtensionOf(fullName))) {
-        // A picture is shown alone on a page of its own, titled with its file name.
-        bytes = "<html><head><title>" + FileNameOf(fullName) + "</title></head><body><img src=\"" +
-                AttributeName(fullName) + "\"></body></html>";
-    } else {
-        TPack pack(fullName);
-        bytes = std::move(pack.Content());
-    }
-    if (bytes.size() > kMaxDocumentBytes)
-        throw EInOutError(Ru("Документ слишком велик для показа (больше 8 МБ): ") + fullName);
-    const std::string previousFile = File;
+    const std::string previousFile = CurrentFile();
     const int previousPosition = Position();
-    File = fullName;
-    Folder = FolderOf(fullName);
-    ShowPage(bytes);
+    THtmlDocumentBuilder().LoadFile(*Shown, fullName);
+    ReportProblems();
     if (!anchor.empty())
         Viewer->scrollToAnchor(ToQString(anchor));
     SyncBars();
@@ -263,13 +146,10 @@ void THtmlEx::ShowFile(const std::string& fullName, const std::string& anchor) {
 }
 
 void THtmlEx::LoadText(const std::string& text) {
-    if (text.size() > kMaxDocumentBytes)
-        throw EInOutError(Ru("Текст слишком велик для показа (больше 8 МБ)"));
-    const std::string previousFile = File;
+    const std::string previousFile = CurrentFile();
     const int previousPosition = Position();
-    File.clear();
-    Folder = ProgramDir();
-    ShowPage(text);
+    THtmlDocumentBuilder().LoadText(*Shown, text, ProgramDir());
+    ReportProblems();
     SyncBars();
     PageChanged(previousFile, previousPosition, false);
 }
@@ -290,137 +170,11 @@ void THtmlEx::LoadCentered(const std::string& html, const std::string& align) {
     LoadLines(lines);
 }
 
-void THtmlEx::ShowPage(const std::string& bytes) {
-    Failed.clear();
-    Missing.clear();
-    Problems.clear();
-    Sheets.clear();
-    const double defaultPx = QFontInfo(Viewer->document()->defaultFont()).pixelSize();
-    const TNormalisedPage page = NormalisePage(
-        bytes, defaultPx, [this](const std::string& href) -> std::optional<std::string> {
-            const auto file = SheetFile(href);
-            if (!file)
-                return std::nullopt;
-            TPack pack(*file);
-            return std::move(pack.Content());
-        });
-    SheetBasePx = page.BaseFontPx;
-    for (const auto& [href, css] : page.Sheets)
-        if (const auto file = SheetFile(href))
-            Sheets[*file] = ToQString(css);
-    Viewer->setHtml(ToQString(page.Html));
-    // The body's margins hold the whole page, floated pictures and tables too.
-    QTextFrame* root = Viewer->document()->rootFrame();
-    QTextFrameFormat format = root->frameFormat();
-    format.setLeftMargin(page.Margins.Left);
-    format.setTopMargin(page.Margins.Top);
-    format.setRightMargin(page.Margins.Right);
-    format.setBottomMargin(page.Margins.Bottom);
-    root->setFrameFormat(format);
-    // Laid out now, so every picture is asked for once and what is missing is said once.
-    Viewer->document()->documentLayout()->documentSize();
-    ReportProblems();
-}
-
 void THtmlEx::ReportProblems() {
-    std::string text;
-    if (!Missing.empty()) {
-        text = Ru("Не найден файл \r\n");
-        for (size_t i = 0; i < Missing.size(); ++i)
-            text += (i ? "\r\n" : "") + Missing[i];
-    }
-    for (const std::string& problem : Problems)
-        text += (text.empty() ? "" : "\r\n") + problem;
-    Missing.clear();
-    Problems.clear();
-    if (!text.empty())
-        Dialogs().ShowMessage(text);
-}
-
-std::optional<std::string> THtmlEx::SheetFile(const std::string& href) {
-    const std::string full = ResolveName(TextBefore(href, "?"));
-    if (PackFileExists(full))
-        return full;
-    // A style sheet kept beside the program serves pages that name it from anywhere.
-    const std::string beside = ProgramDir() + FileNameOf(Backslashed(full));
-    if (PackFileExists(beside))
-        return beside;
-    if (Failed.insert(full).second)
-        Missing.push_back(full);
-    return std::nullopt;
-}
-
-QVariant THtmlEx::LoadResource(int type, const QUrl& name) {
-    // Qt's parser is no place for an exception: whatever goes wrong leaves the resource out and
-    // is reported once the page is laid out.
-    try {
-        const std::string link = RawLink(name);
-        if (type == QTextDocument::ImageResource)
-            return LoadPicture(link);
-        if (type == QTextDocument::StyleSheetResource) {
-            const auto file = SheetFile(link);
-            if (!file)
-                return {};
-            const auto held = Sheets.find(*file);
-            if (held != Sheets.end())
-                return held->second;
-            TPack pack(*file);
-            const QVariant css = ToQString(NormaliseStyleSheet(pack.Content(), SheetBasePx));
-            Sheets[*file] = css;
-            return css;
-        }
-    } catch (const std::exception& error) {
-        Problems.push_back(error.what());
-    }
-    return {};
-}
-
-QVariant THtmlEx::LoadPicture(const std::string& link) {
-    const auto padded = ParsePaddedPictureName(link);
-    if (!padded)
-        return ReadPicture(link);
-    const QImage picture = ReadPicture(padded->Source);
-    if (picture.isNull())
-        return {};
-    // The size the page asks for, kept in proportion where it gives one side only.
-    int width = padded->Width, height = padded->Height;
-    if (width == 0 && height == 0) {
-        width = picture.width();
-        height = picture.height();
-    } else if (width == 0) {
-        width = picture.height() > 0 ? picture.width() * height / picture.height() : 0;
-    } else if (height == 0) {
-        height = picture.width() > 0 ? picture.height() * width / picture.width() : 0;
-    }
-    QImage canvas(width + padded->Left + padded->Right, height + padded->Top + padded->Bottom,
-                  QImage::Format_ARGB32_Premultiplied);
-    if (canvas.isNull())
-        return {};
-    canvas.fill(Qt::transparent);
-    QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(padded->Left, padded->Top, width, height), picture);
-    painter.end();
-    return canvas;
-}
-
-QImage THtmlEx::ReadPicture(const std::string& link) {
-    const std::string full = ResolveName(TextBefore(link, "?"));
-    if (Failed.count(full))
-        return {};
-    if (!PackFileExists(full)) {
-        Failed.insert(full);
-        Missing.push_back(full);
-        return {};
-    }
-    try {
-        const TPack pack(full);
-        return DecodePicture(pack.Content());
-    } catch (const std::exception& error) {
-        Failed.insert(full);
-        Problems.push_back(Ru("Не удалось показать рисунок ") + full + ": " + error.what());
-        return {};
-    }
+    // What the page lacks is said once, now that it is laid out.
+    const std::string report = Shown->TakeReport();
+    if (!report.empty())
+        Dialogs().ShowMessage(report);
 }
 
 void THtmlEx::LinkActivated(const QUrl& url) {
@@ -448,7 +202,7 @@ void THtmlEx::FollowLink(const std::string& link) {
     const std::string ext = ExtensionOf(TextBefore(file, "?"));
     const std::string full = ResolveName(TextBefore(file, "?"));
     if (IsDocumentExtension(ext)) {
-        if (!File.empty() && SameFile(full, File))
+        if (!CurrentFile().empty() && SameFile(full, CurrentFile()))
             GoToAnchor(anchor);
         else
             LoadFile(anchor.empty() ? full : full + "#" + anchor);
@@ -464,7 +218,7 @@ void THtmlEx::GoToAnchor(const std::string& anchor) {
     Viewer->scrollToAnchor(ToQString(anchor));
     SyncBars();
     if (Position() != previousPosition)
-        PageChanged(File, previousPosition, !File.empty());
+        PageChanged(CurrentFile(), previousPosition, !CurrentFile().empty());
 }
 
 void THtmlEx::PageChanged(const std::string&, int, bool) {

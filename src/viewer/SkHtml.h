@@ -1,29 +1,26 @@
 #pragma once
-// The document view. THtmlEx hosts the HTML viewer (a QTextBrowser whose documents, pictures and
-// style sheets are all read through the archive) with skinned scroll bars that follow it. TSkHtml
-// adds what reading needs: link clicks turned into commands, a linked tree that follows the
-// document, a linked label showing the title, text search, a single-picture page, drag scrolling,
-// and a history of 20 documents with titles and positions.
+// The document view. THtmlEx hosts the HTML viewer (a QTextBrowser showing a document of
+// document/HtmlDocument.h, whose pictures and style sheets are read through the archive) with
+// skinned scroll bars that follow it. TSkHtml adds what reading needs: link clicks turned into
+// commands, a linked tree that follows the document, a linked label showing the title, text
+// search, a single-picture page, drag scrolling, and a history of 20 documents with titles and
+// positions.
 
 #include "SkinControl/SkControl.h"
 #include "archive/Utils.h"
 #include "commands/HelpAction.h"
 
-#include <QVariant>
 #include <QWidget>
 
 #include <functional>
-#include <map>
-#include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
-class QImage;
 class QPoint;
 class QScrollBar;
 class QTextBrowser;
 class QUrl;
+class THtmlDocument;
 class TSkTree;
 class TSkTreeEx;
 class TSkLabel;
@@ -61,8 +58,8 @@ public:
     // A name as a page writes it ("file://" removed, "/" as "\", "|" as ":") made a full name
     // against BaseFolder.
     std::string ResolveName(const std::string& link) const;
-    // The viewer's resource hook: pictures and style sheets of the page, read through the archive.
-    QVariant LoadResource(int type, const QUrl& name);
+    // The viewer's document (owned by the view), which every page is loaded into.
+    THtmlDocument* Document() const;
 
 protected:
     // A new page replaced previousFile (empty: a page from text, or none) scrolled to
@@ -84,23 +81,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void ShowPage(const std::string& bytes);
+    void ReportProblems();
     void LayOutBars(bool vertical, bool horizontal);
     void LinkActivated(const QUrl& url);
-    std::optional<std::string> SheetFile(const std::string& href);
-    QVariant LoadPicture(const std::string& link);
-    QImage ReadPicture(const std::string& link);
-    void ReportProblems();
 
-    std::string File;   // the current file; empty for a page from text
-    std::string Folder; // BaseFolder
-    // Per page: names already found missing or broken (Qt asks again at every layout), what to
-    // report once the page is laid out, and the normalised style sheets by full name.
-    std::set<std::string> Failed;
-    std::vector<std::string> Missing;
-    std::vector<std::string> Problems;
-    std::map<std::string, QVariant> Sheets;
-    double SheetBasePx = 16;
+    THtmlDocument* Shown; // the viewer's document, a child of the view
     bool Syncing = false;
     bool VertShown = false;
     bool HorzShown = false;

@@ -1,12 +1,12 @@
-#include "forms/FormTestSupport.h"
+#include "common/QtPictures.h"
 #include "common/TestSupport.h"
+#include "forms/FormTestSupport.h"
 
+#include "SkinControl/SkinFile.h"
 #include "archive/BmpCodec.h"
 #include "archive/JpegCodec.h"
 #include "platform/Theme.h"
-#include "SkinControl/SkinFile.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -19,16 +19,6 @@ namespace {
 
 std::string BmpOf(int w, int h, uint32_t argb) {
     return EncodeBmp(TBitmap(w, h, argb));
-}
-
-std::string PngOf(int w, int h, QColor color) {
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
 }
 
 // A 1 x 1 GIF whose only pixel is red.
@@ -91,7 +81,7 @@ TEST_F(SkinFileTest, PicturesMayBeBmpPngGifOrJpeg) {
     TTempDir dir;
     TBitmap blue(4, 4, Argb(0xFF, 0, 0, 0xFF));
     dir.Write("a.bmp", BmpOf(4, 4, Argb(0xFF, 0, 0xFF, 0)));
-    dir.Write("b.png", PngOf(4, 4, QColor(0xFF, 0xFF, 0)));
+    dir.Write("b.png", PngBytes(4, 4, QColor(0xFF, 0xFF, 0)));
     dir.Write("c.gif", kRedGif);
     dir.Write("d.jpg", EncodeJpeg(blue, 95));
     dir.Write("all.skin", "[pictures]\nbmp=a.bmp\npng=b.png\ngif=c.gif\njpeg=d.jpg\n[style]\n"
@@ -123,7 +113,7 @@ TEST_F(SkinFileTest, PicturesMayBeBmpPngGifOrJpeg) {
 TEST_F(SkinFileTest, PictureNamesCountFromTheSkinFilesFolder) {
     TTempDir dir;
     dir.Write("skins/pics/title.bmp", BmpOf(5, 1, Argb(0xFF, 1, 2, 3)));
-    dir.Write("shared/paper.png", PngOf(2, 7, Qt::white));
+    dir.Write("shared/paper.png", PngBytes(2, 7, Qt::white));
     dir.Write("skins/warm.skin", "[style]\n[pictures]\ntitle=pics\\title.bmp\n"
                                  "paper=../shared/./paper.png\n");
     const TThemeLink link(dir.Folder() + "skins/warm.skin");

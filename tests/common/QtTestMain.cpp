@@ -1,6 +1,13 @@
-// Test main for suites that need widgets. The application object is created only when tests run:
-// the build lists the tests (--gtest_list_tests) without a display.
+// Test main for suites that need Qt: widgets, or with CHITALKA_TESTS_WITHOUT_WIDGETS Qt Gui alone
+// (a QGuiApplication, for libraries that must work without any widget). The application object is
+// created only when tests run: the build lists the tests (--gtest_list_tests) without a display.
+#ifdef CHITALKA_TESTS_WITHOUT_WIDGETS
+#include <QGuiApplication>
+using TTestApplication = QGuiApplication;
+#else
 #include <QApplication>
+using TTestApplication = QApplication;
+#endif
 #include <QDir>
 #include <QFile>
 
@@ -15,7 +22,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--gtest_list_tests") == 0)
             listing = true;
     ::testing::InitGoogleTest(&argc, argv);
-    std::unique_ptr<QApplication> app;
+    std::unique_ptr<TTestApplication> app;
     if (!listing) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -27,7 +34,7 @@ int main(int argc, char** argv) {
                                                QFileDevice::ExeOwner);
             qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
         }
-        app = std::make_unique<QApplication>(argc, argv);
+        app = std::make_unique<TTestApplication>(argc, argv);
     }
     return RUN_ALL_TESTS();
 }

@@ -13,7 +13,7 @@
 #include "platform/MemoryServices.h"
 #include "platform/Modal.h"
 #include "platform/QtText.h"
-#include "viewer/HtmlLoader.h"
+#include "document/PageNormaliser.h"
 #include "viewer/SkHtml.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "archive/LinkNames.h"
+#include "document/DocumentNames.h"
 
 #include "archive/Utils.h"
 #include "platform/Codec1251.h"
@@ -41,6 +41,13 @@ std::string FolderOf(const std::string& name) {
 std::string FileNameOf(const std::string& name) {
     const auto slash = name.find_last_of("\\/");
     return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+std::string Backslashed(std::string name) {
+    for (char& c : name)
+        if (c == '/')
+            c = '\\';
+    return name;
 }
 
 std::string FoldDotSteps(const std::string& path) {
@@ -86,6 +93,10 @@ std::string FoldDotSteps(const std::string& path) {
     return out;
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+    return cp1251::EqualNoCase(Backslashed(a), Backslashed(b));
+}
+
 bool HasUrlScheme(const std::string& link) {
     const auto colon = link.find(':');
     if (colon == std::string::npos || colon < 2)
@@ -100,7 +111,7 @@ bool HasUrlScheme(const std::string& link) {
     return !StartsWithNoCase(link, "file:");
 }
 
-std::string ResolveLinkName(const std::string& link, const std::string& baseFolder) {
+std::string ResolveLink(const std::string& link, const std::string& baseFolder) {
     std::string name = link;
     if (StartsWithNoCase(name, "file://"))
         name.erase(0, 7);
@@ -120,4 +131,33 @@ std::string ResolveLinkName(const std::string& link, const std::string& baseFold
         return FoldDotSteps(name);
     // Joined here rather than by ExpandPath, which climbs for every "..\" wherever it stands.
     return FoldDotSteps(WithBackslash(baseFolder) + name);
+}
+
+std::string AttributeName(const std::string& name) {
+    std::string out;
+    for (char c : name) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '%':
+            out += "%25";
+            break;
+        case '#':
+            out += "%23";
+            break;
+        case '?':
+            out += "%3F";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
 }

@@ -16,12 +16,14 @@
 //  - a style sheet link without a type gets "text/css" (Qt loads only those);
 //  - tables nested deeper than kMaxTableNesting are flattened to their text, and tags nested
 //    deeper than kMaxElementNesting are dropped (Qt's layout time doubles with each table level).
-// It is Qt-free, so it can be tested and fuzzed alone.
+// Qt-free, so it is tested and fuzzed alone; the style sheets (document/StyleSheet.h) and the
+// tokenizer (document/MarkupTokenizer.h) are units of their own.
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 constexpr int kMaxTableNesting = 8;
@@ -49,19 +51,3 @@ using TStyleSheetReader = std::function<std::optional<std::string>(const std::st
 // the page sets none.
 TNormalisedPage NormalisePage(std::string_view html, double defaultFontPx,
                               const TStyleSheetReader& readSheet);
-
-// A style sheet with its line heights in pixels (per cent, em and bare factors taken of the
-// rule's own font size, else of baseFontPx); everything else kept.
-std::string NormaliseStyleSheet(std::string_view css, double baseFontPx);
-
-// A picture drawn with transparent padding around it: the view's resource loader sees this name
-// in place of the picture's own. Width and Height are the size the page asks for (0: the
-// picture's own; one of them 0: kept in proportion).
-struct TPaddedPicture {
-    std::string Source; // the picture's name as the page gives it
-    int Left = 0, Top = 0, Right = 0, Bottom = 0;
-    int Width = 0, Height = 0;
-};
-constexpr std::string_view kPaddedPictureScheme = "chitalka-pad:";
-std::string PaddedPictureName(const TPaddedPicture& picture);
-std::optional<TPaddedPicture> ParsePaddedPictureName(std::string_view name);

@@ -1,8 +1,9 @@
-// The normalising pass between a document's bytes and Qt's text document: line heights, text
+// The page normaliser between a document's bytes and Qt's text document: line heights, text
 // alignment, headings, picture spacing, body margins, style sheet links, nesting limits, and
 // malformed pages.
 
-#include "viewer/HtmlLoader.h"
+#include "document/PageNormaliser.h"
+#include "document/PaddedPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ struct TLineCase {
     const char* Expected; // in the tag before "X"
 };
 
-TEST(HtmlLoaderTest, LineHeightsBecomePixelsOnTextBlocks) {
+TEST(PageNormaliserTest, LineHeightsBecomePixelsOnTextBlocks) {
     const TLineCase cases[] = {
         {"p { line-height: 150% }", "<p>X</p>", "line-height: 24px"},
         {"p { line-height: 1.5em }", "<p>X</p>", "line-height: 24px"},
@@ -70,22 +71,13 @@ TEST(HtmlLoaderTest, LineHeightsBecomePixelsOnTextBlocks) {
     }
 }
 
-TEST(HtmlLoaderTest, StyleSheetsKeepTheirRulesWithLineHeightsInPixels) {
-    const std::string css = NormaliseStyleSheet(
-        "p { line-height: 150%; color: red }\n.big { font-size: 20px; line-height: 2 }\n", 16);
-    EXPECT_NE(css.find("line-height: 24px"), std::string::npos) << css;
-    EXPECT_NE(css.find("line-height: 40px"), std::string::npos) << css;
-    EXPECT_NE(css.find("color: red"), std::string::npos) << css;
-    EXPECT_EQ(NormaliseStyleSheet("p { color: red }", 16), "p { color: red }");
-}
-
 struct TAlignCase {
     const char* Css;
     const char* Html;
     const char* Expected; // the align attribute of the tag before "X"; "" for none
 };
 
-TEST(HtmlLoaderTest, CssTextAlignBecomesTheAlignAttribute) {
+TEST(PageNormaliserTest, CssTextAlignBecomesTheAlignAttribute) {
     const TAlignCase cases[] = {
         {"p { text-align: justify }", "<p>X</p>", "justify"},
         {".j { text-align: justify }", "<p class=\"j\">X</p>", "justify"},
@@ -112,7 +104,7 @@ TEST(HtmlLoaderTest, CssTextAlignBecomesTheAlignAttribute) {
     }
 }
 
-TEST(HtmlLoaderTest, AHeadingWithAFontSizeBecomesAStyledBlock) {
+TEST(PageNormaliserTest, AHeadingWithAFontSizeBecomesAStyledBlock) {
     const auto page = Normalise("<style>h1 { font-size: 20px; color: #800000 }</style>"
                                 "<body><h1>Title</h1><p>after</p></body>");
     const std::string tag = TagBefore(page.Html, "Title");
@@ -133,7 +125,7 @@ TEST(HtmlLoaderTest, AHeadingWithAFontSizeBecomesAStyledBlock) {
         << relative.Html;
 }
 
-TEST(HtmlLoaderTest, PictureSpacingBecomesPaddingOfThePicture) {
+TEST(PageNormaliserTest, PictureSpacingBecomesPaddingOfThePicture) {
     struct TCase {
         const char* Html;
         TPaddedPicture Expected;
@@ -188,23 +180,7 @@ TEST(HtmlLoaderTest, PictureSpacingBecomesPaddingOfThePicture) {
     EXPECT_NE(plain.Html.find("<img src=\"a.gif\" width=3>"), std::string::npos) << plain.Html;
 }
 
-TEST(HtmlLoaderTest, PaddedPictureNamesRoundTripAndRejectJunk) {
-    const TPaddedPicture picture{"dir\\Рис 1.png", 1, 2, 3, 4, 50, 60};
-    const auto back = ParsePaddedPictureName(PaddedPictureName(picture));
-    ASSERT_TRUE(back.has_value());
-    EXPECT_EQ(back->Source, picture.Source);
-    EXPECT_EQ(back->Left, 1);
-    EXPECT_EQ(back->Bottom, 4);
-    EXPECT_EQ(back->Height, 60);
-    for (const char* junk : {"a.png", "chitalka-pad:", "chitalka-pad:1,2,3,4,5,6,6",
-                             "chitalka-pad:1,2,3,4,5,6,zz", "chitalka-pad:1,2,x,4,5,6,61",
-                             "chitalka-pad:999999,2,3,4,5,6,61", "chitalka-pad:,2,3,4,5,6,61"}) {
-        SCOPED_TRACE(junk);
-        EXPECT_FALSE(ParsePaddedPictureName(junk).has_value());
-    }
-}
-
-TEST(HtmlLoaderTest, BodyMarginsGoToThePageMargins) {
+TEST(PageNormaliserTest, BodyMarginsGoToThePageMargins) {
     struct TCase {
         const char* Head;
         const char* Body;
@@ -234,7 +210,7 @@ TEST(HtmlLoaderTest, BodyMarginsGoToThePageMargins) {
     }
 }
 
-TEST(HtmlLoaderTest, AStyleSheetLinkWithoutATypeIsGivenOne) {
+TEST(PageNormaliserTest, AStyleSheetLinkWithoutATypeIsGivenOne) {
     std::vector<std::string> asked;
     const std::string html = "<html><head><link rel=\"stylesheet\" href=\"css/s.css\">"
                              "<link rel=\"StyleSheet\" type=\"TEXT/CSS\" href=\"t.css\">"
@@ -260,7 +236,7 @@ TEST(HtmlLoaderTest, AStyleSheetLinkWithoutATypeIsGivenOne) {
     EXPECT_NE(page.Sheets[0].second.find("line-height: 24px"), std::string::npos);
 }
 
-TEST(HtmlLoaderTest, DeepTablesAreFlattenedKeepingTheirText) {
+TEST(PageNormaliserTest, DeepTablesAreFlattenedKeepingTheirText) {
     constexpr int kLevels = 20;
     std::string html = "<body>";
     for (int i = 0; i < kLevels; ++i)
@@ -281,7 +257,7 @@ TEST(HtmlLoaderTest, DeepTablesAreFlattenedKeepingTheirText) {
     EXPECT_GT(page.Html.find("<p>after</p>"), lastTableEnd);
 }
 
-TEST(HtmlLoaderTest, ElementsTooDeepAreDroppedKeepingTheirText) {
+TEST(PageNormaliserTest, ElementsTooDeepAreDroppedKeepingTheirText) {
     constexpr int kLevels = kMaxElementNesting + 100;
     std::string html = "<body>";
     for (int i = 0; i < kLevels; ++i)
@@ -301,7 +277,7 @@ TEST(HtmlLoaderTest, ElementsTooDeepAreDroppedKeepingTheirText) {
     EXPECT_NE(page.Html.find("<p>after</p>"), std::string::npos);
 }
 
-TEST(HtmlLoaderTest, MalformedPagesNeverBreakTheLoader) {
+TEST(PageNormaliserTest, MalformedPagesNeverBreakTheLoader) {
     struct TCase {
         std::string Html;
         const char* Kept; // a text that must stay in the page; empty for none

@@ -1,0 +1,185 @@
+#pragma once
+// Style sheets as the page normaliser reads them: lengths and font sizes in pixels, declarations,
+// selectors, rules (with the screen media entered, other media skipped), the cascade over a path
+// of open elements, and the rewrite of a sheet with its line heights in pixels (Qt takes a
+// percentage line height of the font's line spacing, not of its size, and does not inherit it).
+// Qt-free: the bytes are Windows-1251, the syntax ASCII.
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+// ---- lengths ----
+
+struct TLength {
+    double Value = 0;
+    std::string Unit; // lower case: "", "px", "pt", "em", "%", ...
+};
+
+std::optional<TLength> ParseLength(std::string_view text);
+// An absolute length or one relative to the font; none for per cent and unknown units.
+std::optional<double> LengthPx(const TLength& length, double fontPx, double rootPx);
+// Sane sizes only: a hostile value must not reach the layout as a huge number.
+double ClampPx(double value);
+// A font-size value in pixels: keywords scale with defaultPx, per cent and em with parentPx.
+std::optional<double> FontSizePx(std::string_view value, double parentPx, double defaultPx,
+                                 double rootPx);
+// Keywords, per cent, em, rem and ex.
+bool IsRelativeFontSize(std::string_view value);
+
+// A line height: normal, pixels, or a factor of the font size (a bare number inherits as such).
+struct TLineHeight {
+    enum class TKind { Normal, Pixels, Factor } Kind = TKind::Normal;
+    double Value = 0;
+};
+
+std::optional<TLineHeight> ParseLineHeight(std::string_view value, double fontPx, double rootPx);
+double LineHeightPx(const TLineHeight& line, double fontPx);
+
+// ---- declarations, selectors, rules ----
+
+struct TDeclaration {
+    std::string Name; // lower case
+    std::string Value;
+    bool Important = false;
+};
+
+// Splits at ";" outside quotes and parentheses.
+std::vector<TDeclaration> ParseDeclarations(std::string_view text);
+// The declarations written back as a block body (" name: value; ... ").
+std::string WriteDeclarations(const std::vector<TDeclaration>& list);
+
+struct TCompound {
+    std::string Tag; // lower case; empty for any
+    std::string Id;
+    std::vector<std::string> Classes;
+    bool Unsupported = false; // attribute selectors, pseudo-classes: never matched here
+};
+
+struct TSelector {
+    std::vector<TCompound> Parts;
+    std::vector<char> Combinators; // between Parts[i] and Parts[i + 1]: ' ' or '>'
+    int Specificity = 0;
+};
+
+// None for sibling combinators and what cannot be read: such rules are left to Qt.
+std::optional<TSelector> ParseSelector(std::string_view text);
+
+struct TRule {
+    std::vector<TSelector> Selectors;
+    std::vector<TDeclaration> Declarations;
+};
+
+// Whether a media list ("screen, print", empty) reaches the screen.
+bool ScreenMedia(std::string_view media);
+// The style rules of a sheet appended to rules, in order; comments (and the markup comment that
+// hides a style block from old browsers) dropped, other media than the screen's skipped.
+void ParseStyleSheet(std::string_view css, std::vector<TRule>& rules);
+
+// A style sheet with its line heights in pixels (per cent, em and bare factors taken of the
+// rule's own font size, else of baseFontPx); everything else kept.
+std::string NormaliseStyleSheet(std::string_view css, double baseFontPx);
+
+// ---- the cascade ----
+
+// What selectors see of an element.
+struct TStyledElement {
+    std::string Tag; // lower case
+    std::string Id;
+    std::vector<std::string> Classes;
+};
+
+// Class and id names compared as quirks-mode pages compare them: without regard to case.
+bool MatchCompound(const TCompound& part, const TStyledElement& element);
+
+// The winning value of each property for one element (shorthands of margin and padding expanded;
+// "font" kept and its size and line height given too).
+using TWinners = std::map<std::string, std::string>;
+
+// Descendant combinators look this far up; with the step budget it keeps hostile selectors and
+// deep pages from making matching quadratic.
+constexpr size_t kAncestorWindow = 64;
+
+class TStyleSet {
+public:
+    void Add(const std::vector<TRule>& rules);
+    bool Empty() const { return Rules.empty(); }
+
+    // The declarations of the rules that match the top of the stack (open elements, outermost
+    // first; TElement derives from TStyledElement), with the inline ones, applied in cascade
+    // order.
+    template <typename TElement>
+    TWinners Cascade(const std::vector<TElement>& stack,
+                     const std::vector<TDeclaration>& inlineDeclarations) const {
+        TMatched matched;
+        const TStyledElement& element = stack.back();
+        auto visit = [&](const std::string& key) {
+            const auto it = Index.find(key);
+            if (it == Index.end())
+                return;
+            for (const auto& [ruleIndex, selectorIndex] : it->second) {
+                const TRule& rule = Rules[static_cast<size_t>(ruleIndex)];
+                const TSelector& selector = rule.Selectors[static_cast<size_t>(selectorIndex)];
+                int budget = 4096;
+                if (!MatchFrom(selector, selector.Parts.size() - 1, stack, stack.size() - 1,
+                               budget))
+                    continue;
+                AddMatched(matched, rule, selector.Specificity, ruleIndex);
+            }
+        };
+        if (!Empty()) {
+            if (!element.Id.empty())
+                visit(IdKey(element.Id));
+            for (const std::string& c : element.Classes)
+                visit(ClassKey(c));
+            visit(element.Tag);
+            visit("*");
+        }
+        return Resolve(matched, inlineDeclarations);
+    }
+
+private:
+    struct TRank {
+        int Important = 0, Inline = 0, Specificity = 0, Rule = 0, Position = 0;
+        bool operator<(const TRank& o) const {
+            return std::tie(Important, Inline, Specificity, Rule, Position) <
+                   std::tie(o.Important, o.Inline, o.Specificity, o.Rule, o.Position);
+        }
+    };
+    using TMatched = std::vector<std::pair<TRank, const TDeclaration*>>;
+
+    template <typename TElement>
+    static bool MatchFrom(const TSelector& selector, size_t part,
+                          const std::vector<TElement>& stack, size_t index, int& budget) {
+        if (--budget < 0)
+            return false;
+        if (!MatchCompound(selector.Parts[part], stack[index]))
+            return false;
+        if (part == 0)
+            return true;
+        if (index == 0)
+            return false;
+        if (selector.Combinators[part - 1] == '>')
+            return MatchFrom(selector, part - 1, stack, index - 1, budget);
+        const size_t lowest = index > kAncestorWindow ? index - kAncestorWindow : 0;
+        for (size_t j = index; j-- > lowest;)
+            if (MatchFrom(selector, part - 1, stack, j, budget))
+                return true;
+        return false;
+    }
+
+    static std::string IdKey(const std::string& id);
+    static std::string ClassKey(const std::string& name);
+    static void AddMatched(TMatched& matched, const TRule& rule, int specificity, int ruleIndex);
+    // The inline declarations added, everything sorted into cascade order and expanded.
+    static TWinners Resolve(TMatched& matched, const std::vector<TDeclaration>& inlineDeclarations);
+
+    std::vector<TRule> Rules;
+    std::unordered_map<std::string, std::vector<std::pair<int, int>>> Index;
+};

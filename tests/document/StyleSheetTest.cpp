@@ -1,0 +1,111 @@
+// Style sheets as the page normaliser reads them: lengths and font sizes in pixels, the rewrite
+// of a sheet's line heights, the rules kept and skipped, and the cascade's order.
+
+#include "document/StyleSheet.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(StyleSheetTest, StyleSheetsKeepTheirRulesWithLineHeightsInPixels) {
+    const std::string css = NormaliseStyleSheet(
+        "p { line-height: 150%; color: red }\n.big { font-size: 20px; line-height: 2 }\n", 16);
+    EXPECT_NE(css.find("line-height: 24px"), std::string::npos) << css;
+    EXPECT_NE(css.find("line-height: 40px"), std::string::npos) << css;
+    EXPECT_NE(css.find("color: red"), std::string::npos) << css;
+    EXPECT_EQ(NormaliseStyleSheet("p { color: red }", 16), "p { color: red }");
+}
+
+TEST(StyleSheetTest, FontSizesAndLineHeightsInPixels) {
+    struct TCase {
+        const char* Value;
+        std::optional<double> Px; // of a 20px parent, a 16px default and root
+    } fontSizes[] = {
+        {"12px", 12},           {"12pt", 16},          {"150%", 30},      {"1.5em", 30},
+        {"2rem", 32},           {"medium", 16},        {"x-large", 24},   {"larger", 24},
+        {"-3px", std::nullopt}, {"big", std::nullopt}, {"99999px", 4096}, {"12vw", std::nullopt},
+    };
+    for (const TCase& c : fontSizes) {
+        SCOPED_TRACE(c.Value);
+        const auto px = FontSizePx(c.Value, 20, 16, 16);
+        ASSERT_EQ(px.has_value(), c.Px.has_value());
+        if (px) {
+            EXPECT_DOUBLE_EQ(*px, *c.Px);
+        }
+    }
+    struct TLineCase {
+        const char* Value;
+        TLineHeight::TKind Kind;
+        double Px; // for a 20px font
+    } lines[] = {
+        {"normal", TLineHeight::TKind::Normal, 0}, {"150%", TLineHeight::TKind::Pixels, 30},
+        {"1.5em", TLineHeight::TKind::Pixels, 30}, {"1.5", TLineHeight::TKind::Factor, 30},
+        {"18pt", TLineHeight::TKind::Pixels, 24},  {"1000", TLineHeight::TKind::Factor, 2000},
+    };
+    for (const TLineCase& c : lines) {
+        SCOPED_TRACE(c.Value);
+        const auto line = ParseLineHeight(c.Value, 20, 16);
+        ASSERT_TRUE(line.has_value());
+        EXPECT_EQ(line->Kind, c.Kind);
+        if (c.Kind != TLineHeight::TKind::Normal) {
+            EXPECT_DOUBLE_EQ(LineHeightPx(*line, 20), c.Px);
+        }
+    }
+    EXPECT_FALSE(ParseLineHeight("-1", 20, 16).has_value());
+    EXPECT_FALSE(ParseLineHeight("tall", 20, 16).has_value());
+}
+
+TEST(StyleSheetTest, RulesOfOtherMediaAndUnreadableSelectorsAreLeftOut) {
+    std::vector<TRule> rules;
+    ParseStyleSheet("/* p { color: red } */ <!-- p { color: blue } -->\n"
+                    "@import url(x.css);\n"
+                    "@media print { p { color: green } }\n"
+                    "@media screen { .s { color: navy } }\n"
+                    "h1 + p { color: gray } a:hover { color: lime } div > p.x, #y { margin: 0 }\n"
+                    "p { }\n",
+                    rules);
+    ASSERT_EQ(rules.size(), 4u);
+    EXPECT_EQ(rules[0].Declarations[0].Value, "blue");
+    EXPECT_EQ(rules[1].Selectors[0].Parts[0].Classes, std::vector<std::string>{"s"});
+    // "h1 + p" is dropped; "a:hover" stays but never matches.
+    EXPECT_TRUE(rules[2].Selectors[0].Parts[0].Unsupported);
+    ASSERT_EQ(rules[3].Selectors.size(), 2u);
+    EXPECT_EQ(rules[3].Selectors[0].Combinators, std::vector<char>{'>'});
+    EXPECT_EQ(rules[3].Selectors[0].Specificity, 102);
+    EXPECT_EQ(rules[3].Selectors[1].Specificity, 10000);
+}
+
+TEST(StyleSheetTest, TheCascadeRanksImportanceInlineSpecificityAndOrder) {
+    std::vector<TRule> rules;
+    ParseStyleSheet("p { color: red; margin: 1px 2px }\n"
+                    ".note { color: green; font: bold 12px/150% serif }\n"
+                    "div p { color: blue }\n"
+                    "P { text-indent: 5px !important }\n"
+                    "#top .NOTE { text-indent: 9px }\n",
+                    rules);
+    TStyleSet styles;
+    styles.Add(rules);
+    std::vector<TStyledElement> stack = {{"body", "top", {}}, {"p", "", {"note"}}};
+    TWinners winners = styles.Cascade(stack, {});
+    EXPECT_EQ(winners["color"], "green");     // a class beats a tag
+    EXPECT_EQ(winners["text-indent"], "5px"); // important beats an id
+    EXPECT_EQ(winners["margin-left"], "2px");
+    EXPECT_EQ(winners["margin-bottom"], "1px");
+    EXPECT_EQ(winners["font-size"], "12px");
+    EXPECT_EQ(winners["line-height"], "150%");
+    // Inline declarations beat every rule that is not important.
+    winners = styles.Cascade(stack, ParseDeclarations("color: black; text-indent: 1px"));
+    EXPECT_EQ(winners["color"], "black");
+    EXPECT_EQ(winners["text-indent"], "5px");
+    // A descendant rule needs its ancestor.
+    stack = {{"div", "", {}}, {"span", "", {}}, {"p", "", {}}};
+    EXPECT_EQ(styles.Cascade(stack, {})["color"], "blue");
+    stack = {{"span", "", {}}, {"p", "", {}}};
+    EXPECT_EQ(styles.Cascade(stack, {})["color"], "red");
+}
+
+} // namespace
