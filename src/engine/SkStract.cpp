@@ -5,6 +5,7 @@
 #include "engine/SkStract.h"
 
 #include "engine/ObjectTypes.h"
+#include "structure/BuildPlan.h"
 
 #include "SkinControl/SkButtons.h"
 #include "SkinControl/SkInputs.h"
@@ -53,13 +54,6 @@ struct TBuildDepthGuard {
 
 std::string W(const char* utf8) {
     return cp1251::FromUtf8(utf8);
-}
-
-// A work-list item "section=master".
-std::pair<std::string, std::string> SplitItem(const std::string& item) {
-    std::string rest = item;
-    std::string name = SplitHead(rest, "=");
-    return {std::move(name), std::move(rest)};
 }
 
 // A handler for the form that does nothing once its engine is gone, and keeps every exception
@@ -274,87 +268,16 @@ void TSkStract::LoadStructure() {
         return;
     }
 
-    auto typeOf = [this](const std::string& section) {
-        return cp1251::Lower(Structure->ReadString(section, "type", ""));
-    };
+    // The plan is made without a widget; the engine only walks it. Containers are the types this
+    // engine builds as containers.
+    const TObjectTypes& types = TObjectTypes::Registry();
+    const TBuildPlan plan = MakeBuildPlan(*Structure, [&types](std::string_view type) {
+        const TObjectDescriptor* descriptor = types.Find(std::string(type));
+        return descriptor && descriptor->Container;
+    });
 
     try {
-        WorkList.clear();
-        for (const std::string& section : sections)
-            WorkList.push_back(section + "=" + Structure->ReadString(section, "master", ""));
-
-        // Pass 1: the window's own sections, each opening a page.
-        bool pageOpened = false;
-        for (size_t i = 0; i < WorkList.size();) {
-            const auto [name, master] = SplitItem(WorkList[i]);
-            if (typeOf(name) != "form") {
-                ++i;
-                continue;
-            }
-            const std::string color = Structure->ReadString(name, "color", "");
-            FormName = cp1251::Lower(name);
-            WorkList.erase(WorkList.begin() + static_cast<std::ptrdiff_t>(i));
-            MakeObject(Form, name, "form");
-            if (!color.empty())
-                Form->FormColor = ColorFromText(color);
-            if (!Form->Notebook) {
-                TNotebook* notebook = Form->CreateNotebook();
-                if (Form->Moving)
-                    notebook->installEventFilter(new TNotebookDrag(Form, notebook));
-            } else {
-                Form->Notebook->AddPage(QStringLiteral("p%1").arg(Form->Notebook->PageCount()));
-            }
-            PageIndex = Form->Notebook->PageIndex();
-            pageOpened = true;
-        }
-
-        // Pass 2: popup menus, so that every control naming one finds it.
-        for (size_t i = 0; i < WorkList.size();) {
-            const auto [name, master] = SplitItem(WorkList[i]);
-            if (typeOf(name) != "pop_menu") {
-                ++i;
-                continue;
-            }
-            WorkList.erase(WorkList.begin() + static_cast<std::ptrdiff_t>(i));
-            MakeObject(Form, name, "pop_menu");
-        }
-
-        // Pass 3: top-level objects in file order, each container's children right after it.
-        // Taking the first top-level item every time keeps siblings in file order even when
-        // children standing before them in the file have been taken out meanwhile.
-        for (;;) {
-            const auto item = std::find_if(WorkList.begin(), WorkList.end(), [&](const auto& s) {
-                const std::string master = SplitItem(s).second;
-                return master.empty() || cp1251::EqualNoCase(master, FormName);
-            });
-            if (item == WorkList.end())
-                break;
-            const std::string name = SplitItem(*item).first;
-            WorkList.erase(item);
-            if (!pageOpened) {
-                // A file without a window section still gets a page of its own.
-                if (!Form->Notebook)
-                    Form->CreateNotebook();
-                else
-                    Form->Notebook->AddPage(QStringLiteral("p%1").arg(Form->Notebook->PageCount()));
-                PageIndex = Form->Notebook->PageIndex();
-                pageOpened = true;
-            }
-            QWidget* page = Form->Notebook->Page(PageIndex);
-            QWidget* container = MakeObject(page, name, typeOf(name));
-            if (Form->FormColor != 0)
-                SetPageColor(page, Form->FormColor);
-            if (container)
-                MakeChildren(container, name);
-        }
-        // What is left names an owner that never comes into being (no such section, or one that
-        // cannot hold objects): said once for each, and the build goes on without them.
-        for (const std::string& rest : WorkList) {
-            const auto [name, master] = SplitItem(rest);
-            ReportError(W("MakeObject. Не найден владелец ") + master + W(" для ") + name);
-        }
-        WorkList.clear();
-
+        BuildFromPlan(plan);
         RunCommand(Form->FormAction);
         ReadFavorite();
         if (SplashCloseAuto)
@@ -366,7 +289,6 @@ void TSkStract::LoadStructure() {
     } catch (...) {
         // The build ends here; what was made stays, the window paints again and no splash
         // stays on top of the error message.
-        WorkList.clear();
         CloseSplash();
         ReleasePaint();
         throw;
@@ -379,21 +301,57 @@ void TSkStract::LoadStructure() {
         Form->SkinForm->OnResizeStart = WhileAlive(Alive, [this] { ResizeStart(); });
 }
 
-void TSkStract::MakeChildren(QWidget* parent, const std::string& parentSection) {
-    auto typeOf = [this](const std::string& section) {
-        return cp1251::Lower(Structure->ReadString(section, "type", ""));
+void TSkStract::BuildFromPlan(const TBuildPlan& plan) {
+    bool pageOpened = false;
+    // A new page of the window: the first one of its notebook, or one more.
+    auto openPage = [this, &pageOpened] {
+        if (!Form->Notebook)
+            Form->CreateNotebook();
+        else
+            Form->Notebook->AddPage(QStringLiteral("p%1").arg(Form->Notebook->PageCount()));
+        PageIndex = Form->Notebook->PageIndex();
+        pageOpened = true;
     };
-    for (;;) {
-        const auto item = std::find_if(WorkList.begin(), WorkList.end(), [&](const auto& s) {
-            return SameComponentName(SplitItem(s).second, parentSection);
-        });
-        if (item == WorkList.end())
-            return;
-        const std::string name = SplitItem(*item).first;
-        WorkList.erase(item);
-        if (QWidget* container = MakeObject(parent, name, typeOf(name)))
-            MakeChildren(container, name);
+    std::vector<QWidget*> containers(plan.Steps.size(), nullptr); // what each step made to hold
+    for (size_t i = 0; i < plan.Steps.size(); ++i) {
+        const TBuildStep& step = plan.Steps[i];
+        switch (step.Kind) {
+        case TStepKind::Form: {
+            // The window's own section: its keys, its colour, and a page of its own.
+            const std::string color = Structure->ReadString(step.Name, "color", "");
+            FormName = cp1251::Lower(step.Name);
+            MakeObject(Form, step.Name, "form");
+            if (!color.empty())
+                Form->FormColor = ColorFromText(color);
+            const bool first = !Form->Notebook;
+            openPage();
+            if (first && Form->Moving)
+                Form->Notebook->installEventFilter(new TNotebookDrag(Form, Form->Notebook));
+            break;
+        }
+        case TStepKind::PopMenu:
+            MakeObject(Form, step.Name, "pop_menu");
+            break;
+        case TStepKind::Object: {
+            if (!pageOpened)
+                openPage(); // a file without a window section still gets a page of its own
+            if (step.Owner != kWindowOwner) {
+                containers[i] = MakeObject(containers[step.Owner], step.Name, step.Type);
+                break;
+            }
+            QWidget* page = Form->Notebook->Page(PageIndex);
+            containers[i] = MakeObject(page, step.Name, step.Type);
+            if (Form->FormColor != 0)
+                SetPageColor(page, Form->FormColor);
+            break;
+        }
+        }
     }
+    // Sections whose owner never comes into being (no such section, or one that cannot hold
+    // objects) are said once each, and the build goes on without them.
+    for (const TBuildReport& report : plan.Reports)
+        if (report.Kind == TReportKind::NoOwner)
+            ReportError(report.Text);
 }
 
 void TSkStract::Activate() {

@@ -47,6 +47,7 @@ class TSkHtml;
 class TSkSpinEdit;
 class TSkItem;
 class TSplashWindow;
+struct TBuildPlan;
 enum class TWindowState;
 
 using TUnknownObjectHandler = std::function<void(QWidget* parent, const std::string& name,
@@ -160,7 +161,8 @@ public:
 
 private:
     void Register(QObject* object, int type, const std::string& section);
-    void MakeChildren(QWidget* parent, const std::string& parentSection);
+    // Creates the plan's objects in its order, each inside its owner.
+    void BuildFromPlan(const TBuildPlan& plan);
     void ApplyButtonGroups(bool maximized);
     // A change of the favorites is stored at once, not only when the engine goes: a run that
     // does not end normally keeps them. Not while they are being read back.
