@@ -49,117 +49,155 @@ TBuildPlan MakeBuildPlan(const TPakIniFile& file) {
     return MakeBuildPlan(file, IsContainerType);
 }
 
-TBuildPlan MakeBuildPlan(const TPakIniFile& file, const TContainerTest& isContainer) {
-    TBuildPlan plan;
-    const std::vector<TIniSection>& sections = file.Sections();
-    if (sections.empty()) {
-        plan.NoSections = true;
-        return plan;
+namespace {
+
+// The engine's three passes over one file, step by step.
+class TPlanner {
+public:
+    TPlanner(const TPakIniFile& file, const TContainerTest& isContainer)
+        : File(file), IsContainer(isContainer) {}
+
+    TBuildPlan Run() {
+        if (File.Sections().empty()) {
+            Plan.NoSections = true;
+            return std::move(Plan);
+        }
+        ReadItems();
+        PlanWindowAndMenus();
+        PlanObjects();
+        ReportUnplaced();
+        return std::move(Plan);
     }
 
+private:
     // The work list: "name=master" split again at its first "=", as the engine splits it, so a
     // section name holding "=" comes out as the engine sees it.
-    std::vector<TItem> items(sections.size());
-    for (size_t i = 0; i < sections.size(); ++i) {
-        std::string line = sections[i].Name + "=" + file.ReadString(sections[i].Name, "master", "");
-        TItem& item = items[i];
-        item.Name = SplitHead(line, "=");
-        item.Master = std::move(line);
-        item.Type = cp1251::Lower(file.ReadString(item.Name, "type", ""));
-        item.Section = i;
+    void ReadItems() {
+        const std::vector<TIniSection>& sections = File.Sections();
+        Items.resize(sections.size());
+        for (size_t i = 0; i < sections.size(); ++i) {
+            std::string line =
+                sections[i].Name + "=" + File.ReadString(sections[i].Name, "master", "");
+            TItem& item = Items[i];
+            item.Name = SplitHead(line, "=");
+            item.Master = std::move(line);
+            item.Type = cp1251::Lower(File.ReadString(item.Name, "type", ""));
+            item.Section = i;
+        }
     }
 
-    auto addStep = [&](TItem& item, TStepKind kind, size_t owner, size_t depth) {
+    void AddStep(TItem& item, TStepKind kind, size_t owner, size_t depth) {
         item.Taken = true;
         const bool known = FindType(item.Type) != nullptr;
-        plan.Steps.push_back({item.Name, item.Type, kind, owner, depth, item.Section, known});
+        Plan.Steps.push_back({item.Name, item.Type, kind, owner, depth, item.Section, known});
         if (kind == TStepKind::Object && !known)
-            plan.Reports.push_back({TReportKind::UnknownType,
+            Plan.Reports.push_back({TReportKind::UnknownType,
                                     item.Section,
                                     item.Name,
                                     item.Type,
                                     {},
                                     {},
                                     UnknownTypeText(item.Name, item.Type)});
-    };
-
-    // Pass 1: the window's own sections; the last one names the window.
-    for (TItem& item : items)
-        if (item.Type == "form") {
-            plan.WindowName = cp1251::Lower(item.Name);
-            addStep(item, TStepKind::Form, kWindowOwner, 0);
-        }
-    // Pass 2: popup menus, so that every control naming one finds it.
-    for (TItem& item : items)
-        if (!item.Taken && item.Type == "pop_menu")
-            addStep(item, TStepKind::PopMenu, kWindowOwner, 0);
-
-    // Pass 3: top-level objects in file order, each container's children depth first.
-    std::unordered_map<std::string, TChildren> children;
-    std::vector<size_t> topLevel;
-    for (size_t i = 0; i < items.size(); ++i) {
-        const TItem& item = items[i];
-        if (item.Taken)
-            continue;
-        if (item.Master.empty() || cp1251::EqualNoCase(item.Master, plan.WindowName))
-            topLevel.push_back(i);
-        children[ObjectNameKey(item.Master)].Items.push_back(i);
     }
-    std::unordered_set<std::string> createdContainers; // lower-cased names
+
+    // Pass 1: the window's own sections, the last one naming the window; pass 2: popup menus,
+    // so that every control naming one finds it.
+    void PlanWindowAndMenus() {
+        for (TItem& item : Items)
+            if (item.Type == "form") {
+                Plan.WindowName = cp1251::Lower(item.Name);
+                AddStep(item, TStepKind::Form, kWindowOwner, 0);
+            }
+        for (TItem& item : Items)
+            if (!item.Taken && item.Type == "pop_menu")
+                AddStep(item, TStepKind::PopMenu, kWindowOwner, 0);
+    }
+
+    // Pass 3: top-level objects in file order, each container's children depth first, walked
+    // with a stack of open containers instead of recursion.
+    void PlanObjects() {
+        std::vector<size_t> topLevel;
+        for (size_t i = 0; i < Items.size(); ++i) {
+            const TItem& item = Items[i];
+            if (item.Taken)
+                continue;
+            if (item.Master.empty() || cp1251::EqualNoCase(item.Master, Plan.WindowName))
+                topLevel.push_back(i);
+            Children[ObjectNameKey(item.Master)].Items.push_back(i);
+        }
+        for (const size_t top : topLevel) {
+            TItem& topItem = Items[top];
+            if (topItem.Taken)
+                continue; // a container of the same name took it as its child
+            AddStep(topItem, TStepKind::Object, kWindowOwner, 0);
+            OpenContainer(topItem);
+            while (!Open.empty()) {
+                TFrame& frame = Open.back();
+                TChildren* waiting = frame.Waiting;
+                while (waiting && waiting->Next < waiting->Items.size() &&
+                       Items[waiting->Items[waiting->Next]].Taken)
+                    ++waiting->Next;
+                if (!waiting || waiting->Next == waiting->Items.size()) {
+                    Open.pop_back();
+                    continue;
+                }
+                TItem& child = Items[waiting->Items[waiting->Next++]];
+                const size_t owner = frame.Step;
+                const size_t depth = frame.Depth + 1;
+                AddStep(child, TStepKind::Object, owner, depth);
+                OpenContainer(child); // may move the frames: frame is not used after this
+            }
+        }
+    }
+
+    void OpenContainer(const TItem& item) {
+        if (!IsContainer(item.Type))
+            return;
+        CreatedContainers.insert(cp1251::Lower(item.Name));
+        const auto found = Children.find(ObjectNameKey(item.Name));
+        Open.push_back({found == Children.end() ? nullptr : &found->second, Plan.Steps.size() - 1,
+                        Plan.Steps.back().Depth});
+    }
+
+    // What is left names an owner that never comes into being.
+    void ReportUnplaced() {
+        for (const TItem& item : Items) {
+            if (item.Taken)
+                continue;
+            Plan.Reports.push_back({TReportKind::NoOwner, item.Section, item.Name, item.Type,
+                                    item.Master, OwnerFault(item.Master),
+                                    NoOwnerText(item.Master, item.Name)});
+        }
+    }
+
+    TOwnerFault OwnerFault(const std::string& master) const {
+        if (!File.FindSection(master))
+            return TOwnerFault::NoSection;
+        const std::string masterType = cp1251::Lower(File.ReadString(master, "type", ""));
+        if (!IsContainer(masterType))
+            return TOwnerFault::NotContainer;
+        if (CreatedContainers.count(cp1251::Lower(master)))
+            return TOwnerFault::OtherCase;
+        return TOwnerFault::NeverCreated;
+    }
+
     struct TFrame {
         TChildren* Waiting; // null: the container has no children waiting
         size_t Step;
         size_t Depth;
     };
-    std::vector<TFrame> open;
-    auto openContainer = [&](const TItem& item) {
-        if (!isContainer(item.Type))
-            return;
-        createdContainers.insert(cp1251::Lower(item.Name));
-        const auto found = children.find(ObjectNameKey(item.Name));
-        open.push_back({found == children.end() ? nullptr : &found->second, plan.Steps.size() - 1,
-                        plan.Steps.back().Depth});
-    };
-    for (const size_t top : topLevel) {
-        TItem& topItem = items[top];
-        if (topItem.Taken)
-            continue; // a container of the same name took it as its child
-        addStep(topItem, TStepKind::Object, kWindowOwner, 0);
-        openContainer(topItem);
-        while (!open.empty()) {
-            TFrame& frame = open.back();
-            TChildren* waiting = frame.Waiting;
-            while (waiting && waiting->Next < waiting->Items.size() &&
-                   items[waiting->Items[waiting->Next]].Taken)
-                ++waiting->Next;
-            if (!waiting || waiting->Next == waiting->Items.size()) {
-                open.pop_back();
-                continue;
-            }
-            TItem& child = items[waiting->Items[waiting->Next++]];
-            const size_t owner = frame.Step;
-            const size_t depth = frame.Depth + 1;
-            addStep(child, TStepKind::Object, owner, depth);
-            openContainer(child); // may move the frames: frame is not used after this
-        }
-    }
 
-    // What is left names an owner that never comes into being.
-    for (const TItem& item : items) {
-        if (item.Taken)
-            continue;
-        TOwnerFault fault = TOwnerFault::NoSection;
-        if (file.FindSection(item.Master)) {
-            const std::string masterType = cp1251::Lower(file.ReadString(item.Master, "type", ""));
-            if (!isContainer(masterType))
-                fault = TOwnerFault::NotContainer;
-            else if (createdContainers.count(cp1251::Lower(item.Master)))
-                fault = TOwnerFault::OtherCase;
-            else
-                fault = TOwnerFault::NeverCreated;
-        }
-        plan.Reports.push_back({TReportKind::NoOwner, item.Section, item.Name, item.Type,
-                                item.Master, fault, NoOwnerText(item.Master, item.Name)});
-    }
-    return plan;
+    const TPakIniFile& File;
+    const TContainerTest& IsContainer;
+    TBuildPlan Plan;
+    std::vector<TItem> Items;
+    std::unordered_map<std::string, TChildren> Children; // by the masters' name keys
+    std::unordered_set<std::string> CreatedContainers;   // lower-cased names
+    std::vector<TFrame> Open;
+};
+
+} // namespace
+
+TBuildPlan MakeBuildPlan(const TPakIniFile& file, const TContainerTest& isContainer) {
+    return TPlanner(file, isContainer).Run();
 }
