@@ -44,6 +44,27 @@ TObjectDescriptor& TObjectTypes::Add(const std::string& keyword) {
     return Descriptors.back();
 }
 
+void TObjectTypes::AddActions(TActionRunner runner) {
+    ActionRunners.push_back(std::move(runner));
+}
+
+bool TObjectTypes::RunAction(TSkStract& engine, const TActionCall& call) const {
+    for (const TActionRunner& runner : ActionRunners)
+        if (runner(engine, call))
+            return true;
+    return false;
+}
+
+TActionRunner RunnerOf(TActionTable table) {
+    return [table = std::move(table)](TSkStract& engine, const TActionCall& call) {
+        const auto found = table.find(call.Name);
+        if (found == table.end())
+            return false;
+        found->second(engine, call);
+        return true;
+    };
+}
+
 std::function<void()> ClickHook(TSkStract& engine, QObject* sender) {
     TSkStract* e = &engine;
     return [e, sender] { RunGuarded([&] { e->ClickControl(sender); }); };

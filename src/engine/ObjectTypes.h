@@ -47,6 +47,18 @@ struct TObjectDescriptor {
     std::function<bool(TSkStract&, QObject*, RHelpAction&)> Click;
 };
 
+// A built-in command as the dispatcher hands it to the families: its name, its parameters (the
+// first two as GetParam gives them) and the action it came with.
+struct TActionCall {
+    const std::string& Name;
+    const std::string& ParamText;
+    const std::string& P1;
+    const std::string& P2;
+    const RHelpAction& Action;
+};
+// Carries out the command and gives true when it is one of the family's; false otherwise.
+using TActionRunner = std::function<bool(TSkStract&, const TActionCall&)>;
+
 class TObjectTypes {
 public:
     // Every type the engine builds, from every family (a test may add one of its own).
@@ -58,11 +70,17 @@ public:
     int IndexOf(const std::string& lowerKeyword) const;
     const TObjectDescriptor* Find(const std::string& lowerKeyword) const;
 
+    // The built-in commands of the families ("tree_next", "html_load", "click_but", ...);
+    // false when no family knows the name.
+    bool RunAction(TSkStract& engine, const TActionCall& call) const;
+
     // For the families' registration functions.
     TObjectDescriptor& Add(const std::string& keyword);
+    void AddActions(TActionRunner runner);
 
 private:
     std::vector<TObjectDescriptor> Descriptors;
+    std::vector<TActionRunner> ActionRunners;
 };
 
 // A key handler for a control class: the object is cast to T (a key of another class's object

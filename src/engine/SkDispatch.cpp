@@ -127,16 +127,7 @@ enum class TOutcome { Unknown, Done, ProgramEnds };
 
 TOutcome RunBuiltIn(TSkStract& e, const std::string& name, const std::string& paramText,
                     const std::string& p1, const std::string& p2, const RHelpAction& action) {
-    if (name == "click_but") {
-        if (auto* button = e.GetButton(p1))
-            e.ClickControl(button);
-    } else if (name == "click_spbut") {
-        if (auto* button = e.GetSpeedButton(p1))
-            e.ClickControl(button);
-    } else if (name == "spbutton_down") {
-        if (auto* button = e.GetSpeedButton(p1))
-            button->SetDownState(TextToBool(p2, true));
-    } else if (name == "form_close") {
+    if (name == "form_close") {
         // The result is read first, so a malformed one leaves the window as it is.
         const int result = p1.empty() ? 0 : StrToInt(p1);
         e.SuspendImages();
@@ -164,17 +155,6 @@ TOutcome RunBuiltIn(TSkStract& e, const std::string& name, const std::string& pa
             ShowMenu(e, menu, p2, action);
     } else if (name == "run") {
         RunProgram(p1, p2);
-    } else if (name == "label") {
-        if (auto* label = e.GetLabel(p1))
-            label->SetFullCaption(p2);
-    } else if (name == "combo_load") {
-        if (auto* combo = e.GetComboBox(p1)) {
-            combo->LoadItems(p2);
-            // Loading selects, it does not choose: no action fires.
-            const QSignalBlocker quiet(combo);
-            combo->setCurrentIndex(-1);
-            combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
-        }
     } else if (name == "visible" || name == "enabled") {
         if (auto* target = qobject_cast<QWidget*>(e.GetControl(p1))) {
             if (name == "visible")
@@ -182,36 +162,14 @@ TOutcome RunBuiltIn(TSkStract& e, const std::string& name, const std::string& pa
             else
                 target->setEnabled(TextToBool(p2, true));
         }
-    } else if (name == "split_show_or_hide") {
-        if (auto* split = e.GetSplitter(p1))
-            split->ToggleVisible();
-    } else if (name == "panel_show_or_hide") {
-        if (auto* panel = e.GetPanel(p1))
-            panel->ToggleVisible();
-    } else if (name == "parpanel_show_or_hide") {
-        if (auto* panel = e.GetParentPanel(p1))
-            panel->ToggleVisible();
-    } else if (name == "spbutton_show_or_hide") {
-        if (auto* button = e.GetSpeedButton(p1))
-            button->ToggleVisible();
-    } else if (name == "button_show_or_hide") {
-        if (auto* button = e.GetButton(p1))
-            button->ToggleVisible();
-    } else if (name == "sbutton_down") {
-        if (auto* button = e.GetSpeedButton(p1))
-            button->ToggleDown();
     } else if (name == "help_id") {
         e.HelpId = p1;
     } else if (name == "help") {
         ShowHelp(p1, p2);
     } else if (name == "test") {
         Dialogs().ShowMessage(p1 + "*" + p2);
-    } else if (RunTreeAction(e, name, p1, p2)) {
-        // tree_* and treeex_* (SkTreeSupport.cpp)
-    } else if (RunHtmlAction(e, name, p1, p2)) {
-        // html_* of the document view (SkHtmlSupport.cpp)
-    } else {
-        return TOutcome::Unknown;
+    } else if (!TObjectTypes::Registry().RunAction(e, {name, paramText, p1, p2, action})) {
+        return TOutcome::Unknown; // neither the window's nor any family's
     }
     return TOutcome::Done;
 }

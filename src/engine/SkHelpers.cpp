@@ -2,9 +2,9 @@
 
 #include "SkinControl/SkLabel.h"
 #include "SkinControl/SkPanels.h"
-#include "forms/SkForm.h"
 #include "archive/Archive.h"
 #include "engine/SkStract.h"
+#include "forms/SkForm.h"
 #include "platform/Codec1251.h"
 #include "platform/ConvertError.h"
 #include "platform/Services.h"

@@ -96,4 +96,36 @@ void AddSpeedButton(TObjectTypes& types) {
 void RegisterButtonTypes(TObjectTypes& types) {
     AddButton(types);
     AddSpeedButton(types);
+    types.AddActions(RunnerOf({
+        {"click_but",
+         [](TSkStract& e, const TActionCall& c) {
+             if (auto* button = e.GetButton(c.P1))
+                 e.ClickControl(button);
+         }},
+        {"click_spbut",
+         [](TSkStract& e, const TActionCall& c) {
+             if (auto* button = e.GetSpeedButton(c.P1))
+                 e.ClickControl(button);
+         }},
+        {"spbutton_down",
+         [](TSkStract& e, const TActionCall& c) {
+             if (auto* button = e.GetSpeedButton(c.P1))
+                 button->SetDownState(TextToBool(c.P2, true));
+         }},
+        {"sbutton_down",
+         [](TSkStract& e, const TActionCall& c) {
+             if (auto* button = e.GetSpeedButton(c.P1))
+                 button->ToggleDown();
+         }},
+        {"spbutton_show_or_hide",
+         [](TSkStract& e, const TActionCall& c) {
+             if (auto* button = e.GetSpeedButton(c.P1))
+                 button->ToggleVisible();
+         }},
+        {"button_show_or_hide",
+         [](TSkStract& e, const TActionCall& c) {
+             if (auto* button = e.GetButton(c.P1))
+                 button->ToggleVisible();
+         }},
+    }));
 }

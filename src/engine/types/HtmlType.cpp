@@ -35,67 +35,6 @@ std::string EntryCaption(const THtmlHistoryEntry& entry) {
 
 } // namespace
 
-void RegisterHtmlType(TObjectTypes& types) {
-    using T = TSkHtml;
-    TObjectDescriptor& d = types.Add("html");
-    d.Make = [](TSkStract& engine, QWidget* parent, const std::string& section) -> QObject* {
-        auto* view = CreateControl<T>(parent, section);
-        SetThemeObject(view, "default");
-        TSkStract* e = &engine;
-        // Command links, and picture links of a view without the picture window, go to Dispatch.
-        view->OnAction = [e](const RHelpAction& action) { e->Dispatch(action); };
-        return view;
-    };
-    AddSharedKeys(d.Keys, {"anchor", "action", "min_width", "min_height"});
-    d.Keys["move_cursor"] = ForControl<T>([](TSkStract&, T* v, const std::string& value) {
-        v->SetMoveCursor(TextToBool(value, false));
-    });
-    d.Keys["load"] =
-        ForControl<T>([](TSkStract&, T* v, const std::string& value) { v->LoadFile(value); });
-    d.Keys["menu"] = ForControl<T>([](TSkStract& engine, T* view, const std::string& value) {
-        if (TSkPopMenu* found = engine.GetPopMenu(value)) {
-            TSkStract* e = &engine;
-            const QPointer<TSkPopMenu> menu(found);
-            view->SetContextMenuHandler([e, menu](const QPoint& at) {
-                if (!menu)
-                    return;
-                e->RefreshHistoryItems(menu); // a history menu is filled as "menu_show" does
-                menu->PopupAt(at.x(), at.y());
-            });
-        }
-    });
-    d.Keys["color"] = ForControl<T>([](TSkStract&, T* view, const std::string& value) {
-        const TColor color = ColorFromText(value);
-        QPalette page = view->Viewer->palette();
-        page.setColor(QPalette::Base, ToQColor(color));
-        view->Viewer->setPalette(page);
-    });
-    d.Keys["link_tree_ex"] = ForControl<T>(
-        [](TSkStract& e, T* v, const std::string& value) { v->LinkedTreeEx = e.GetTreeEx(value); });
-    d.Keys["link_tree"] = ForControl<T>(
-        [](TSkStract& e, T* v, const std::string& value) { v->LinkedTree = e.GetTree(value); });
-    d.Keys["label_title"] = ForControl<T>(
-        [](TSkStract& e, T* v, const std::string& value) { v->TitleLabel = e.GetLabel(value); });
-    d.Keys["font_name"] = ForControl<T>([](TSkStract&, T* view, const std::string& value) {
-        QFont font = view->Viewer->document()->defaultFont();
-        font.setFamily(ToQString(value));
-        view->Viewer->document()->setDefaultFont(font);
-    });
-    d.Keys["font_size"] = ForControl<T>([](TSkStract&, T* view, const std::string& value) {
-        QFont font = view->Viewer->document()->defaultFont();
-        font.setPointSize(StrToInt(value));
-        view->Viewer->document()->setDefaultFont(font);
-    });
-    d.Keys["move"] = ForControl<T>([](TSkStract& engine, T* view, const std::string& value) {
-        if (TextToBool(value, false)) {
-            TSkForm* form = engine.Form;
-            view->Events.OnMouseDown = [form](QMouseEvent* event) { form->FormMouseDown(event); };
-        } else {
-            view->Events.OnMouseDown = nullptr;
-        }
-    });
-}
-
 void LinkHtmlTitle(TSkStract& engine, TSkLabel* label, const std::string& viewName) {
     if (TSkHtml* view = engine.GetHtml(viewName))
         view->TitleLabel = label;
@@ -158,4 +97,67 @@ bool AddHtmlHistoryItems(TSkStract& engine, TSkPopMenu* menu) {
         for (int n = 0; n < view->HistoryIndex() && n < count; ++n)
             add(n);
     return true;
+}
+
+void RegisterHtmlType(TObjectTypes& types) {
+    using T = TSkHtml;
+    TObjectDescriptor& d = types.Add("html");
+    d.Make = [](TSkStract& engine, QWidget* parent, const std::string& section) -> QObject* {
+        auto* view = CreateControl<T>(parent, section);
+        SetThemeObject(view, "default");
+        TSkStract* e = &engine;
+        // Command links, and picture links of a view without the picture window, go to Dispatch.
+        view->OnAction = [e](const RHelpAction& action) { e->Dispatch(action); };
+        return view;
+    };
+    AddSharedKeys(d.Keys, {"anchor", "action", "min_width", "min_height"});
+    d.Keys["move_cursor"] = ForControl<T>([](TSkStract&, T* v, const std::string& value) {
+        v->SetMoveCursor(TextToBool(value, false));
+    });
+    d.Keys["load"] =
+        ForControl<T>([](TSkStract&, T* v, const std::string& value) { v->LoadFile(value); });
+    d.Keys["menu"] = ForControl<T>([](TSkStract& engine, T* view, const std::string& value) {
+        if (TSkPopMenu* found = engine.GetPopMenu(value)) {
+            TSkStract* e = &engine;
+            const QPointer<TSkPopMenu> menu(found);
+            view->SetContextMenuHandler([e, menu](const QPoint& at) {
+                if (!menu)
+                    return;
+                e->RefreshHistoryItems(menu); // a history menu is filled as "menu_show" does
+                menu->PopupAt(at.x(), at.y());
+            });
+        }
+    });
+    d.Keys["color"] = ForControl<T>([](TSkStract&, T* view, const std::string& value) {
+        const TColor color = ColorFromText(value);
+        QPalette page = view->Viewer->palette();
+        page.setColor(QPalette::Base, ToQColor(color));
+        view->Viewer->setPalette(page);
+    });
+    d.Keys["link_tree_ex"] = ForControl<T>(
+        [](TSkStract& e, T* v, const std::string& value) { v->LinkedTreeEx = e.GetTreeEx(value); });
+    d.Keys["link_tree"] = ForControl<T>(
+        [](TSkStract& e, T* v, const std::string& value) { v->LinkedTree = e.GetTree(value); });
+    d.Keys["label_title"] = ForControl<T>(
+        [](TSkStract& e, T* v, const std::string& value) { v->TitleLabel = e.GetLabel(value); });
+    d.Keys["font_name"] = ForControl<T>([](TSkStract&, T* view, const std::string& value) {
+        QFont font = view->Viewer->document()->defaultFont();
+        font.setFamily(ToQString(value));
+        view->Viewer->document()->setDefaultFont(font);
+    });
+    d.Keys["font_size"] = ForControl<T>([](TSkStract&, T* view, const std::string& value) {
+        QFont font = view->Viewer->document()->defaultFont();
+        font.setPointSize(StrToInt(value));
+        view->Viewer->document()->setDefaultFont(font);
+    });
+    d.Keys["move"] = ForControl<T>([](TSkStract& engine, T* view, const std::string& value) {
+        if (TextToBool(value, false)) {
+            TSkForm* form = engine.Form;
+            view->Events.OnMouseDown = [form](QMouseEvent* event) { form->FormMouseDown(event); };
+        } else {
+            view->Events.OnMouseDown = nullptr;
+        }
+    });
+    types.AddActions(
+        [](TSkStract& e, const TActionCall& c) { return RunHtmlAction(e, c.Name, c.P1, c.P2); });
 }

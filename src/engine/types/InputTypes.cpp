@@ -167,4 +167,16 @@ void RegisterInputTypes(TObjectTypes& types) {
     AddComboBox(types);
     AddListBox(types);
     AddSpinEdit(types);
+    types.AddActions(RunnerOf({
+        {"combo_load",
+         [](TSkStract& e, const TActionCall& c) {
+             if (auto* combo = e.GetComboBox(c.P1)) {
+                 combo->LoadItems(c.P2);
+                 // Loading selects, it does not choose: no action fires.
+                 const QSignalBlocker quiet(combo);
+                 combo->setCurrentIndex(-1);
+                 combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+             }
+         }},
+    }));
 }

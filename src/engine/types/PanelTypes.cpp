@@ -79,4 +79,16 @@ void RegisterPanelTypes(TObjectTypes& types) {
     AddPanel(types);
     AddParentPanel(types);
     AddScrollBox(types);
+    types.AddActions(RunnerOf({
+        {"panel_show_or_hide",
+         [](TSkStract& e, const TActionCall& c) {
+             if (auto* panel = e.GetPanel(c.P1))
+                 panel->ToggleVisible();
+         }},
+        {"parpanel_show_or_hide",
+         [](TSkStract& e, const TActionCall& c) {
+             if (auto* panel = e.GetParentPanel(c.P1))
+                 panel->ToggleVisible();
+         }},
+    }));
 }

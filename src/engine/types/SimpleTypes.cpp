@@ -96,4 +96,16 @@ void RegisterSimpleTypes(TObjectTypes& types) {
     AddLabel(types);
     AddTrackBar(types);
     AddProgressBar(types);
+    types.AddActions(RunnerOf({
+        {"split_show_or_hide",
+         [](TSkStract& e, const TActionCall& c) {
+             if (auto* split = e.GetSplitter(c.P1))
+                 split->ToggleVisible();
+         }},
+        {"label",
+         [](TSkStract& e, const TActionCall& c) {
+             if (auto* label = e.GetLabel(c.P1))
+                 label->SetFullCaption(c.P2);
+         }},
+    }));
 }

@@ -236,11 +236,6 @@ bool RunCheckableTreeAction(TSkStract& e, const std::string& name, const std::st
 
 } // namespace
 
-void RegisterTreeTypes(TObjectTypes& types) {
-    AddTopicTree(types);
-    AddCheckableTree(types);
-}
-
 void LinkTreeButton(TSkStract& engine, TSkSpeedButton* button, const std::string& key,
                     const std::string& treeName) {
     TSkTree* tree = engine.GetTree(treeName);
@@ -293,4 +288,11 @@ bool AddTreeHistoryItems(TSkStract& engine, TSkPopMenu* menu) {
         for (int n = 0; n < count; ++n)
             add(n, true);
     return true;
+}
+
+void RegisterTreeTypes(TObjectTypes& types) {
+    AddTopicTree(types);
+    AddCheckableTree(types);
+    types.AddActions(
+        [](TSkStract& e, const TActionCall& c) { return RunTreeAction(e, c.Name, c.P1, c.P2); });
 }

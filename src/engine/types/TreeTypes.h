@@ -20,11 +20,6 @@ void LinkTreeButton(TSkStract& engine, TSkSpeedButton* button, const std::string
 // KeyControl: the space bar on a checkable tree inverts the selected item's check box.
 void TreeKeyControl(QObject* sender, int key);
 
-// Dispatch: carries out a tree_* or treeex_* action and gives true; false for any other name.
-// A history position that is not an integer raises EConvertError.
-bool RunTreeAction(TSkStract& engine, const std::string& name, const std::string& p1,
-                   const std::string& p2);
-
 // RefreshHistoryItems: when the menu's history target is a topic tree, adds the items of its
 // history and gives true; false when no tree has that name.
 bool AddTreeHistoryItems(TSkStract& engine, TSkPopMenu* menu);

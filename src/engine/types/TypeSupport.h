@@ -8,6 +8,7 @@
 #include "platform/ConvertError.h"
 
 #include <functional>
+#include <map>
 #include <string>
 
 class QWidget;
@@ -26,6 +27,10 @@ std::function<void()> ClickHook(TSkStract& engine, QObject* sender);
 
 // A button's height and the screen place of its client origin go with its action.
 void ApplyButtonPosition(RHelpAction& action, const QWidget* button);
+
+// A family's built-in commands by name, as one runner for the registry.
+using TActionTable = std::map<std::string, void (*)(TSkStract&, const TActionCall&)>;
+TActionRunner RunnerOf(TActionTable table);
 
 // The registration function of each family (one file each under engine/types/).
 void RegisterPanelTypes(TObjectTypes& types);
