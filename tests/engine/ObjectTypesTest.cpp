@@ -6,9 +6,13 @@
 #include "SkinControl/SkControl.h"
 #include "engine/ObjectTypes.h"
 #include "engine/SharedKeys.h"
+#include "engine/WindowKeys.h"
 #include "platform/Controls.h"
+#include "structure/TypeCatalog.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -87,6 +91,44 @@ TEST(ObjectTypes, KeywordsAreLowerCaseAndUniqueAndTheWindowSectionsAreNoTypes) {
     for (const char* container : {"panel", "parent_panel", "scroll_box"})
         EXPECT_TRUE(types.Find(container)->Container) << container;
     EXPECT_FALSE(types.Find("button")->Container);
+}
+
+} // namespace
+
+namespace {
+
+// The keys the engine reads for each type it builds are exactly the keys the disc checker knows
+// for that type, so the checker's "unknown key" is a key the reader ignores, and no more.
+TEST(ObjectTypes, KeyTablesAgreeWithTheCatalogTheCheckerReads) {
+    auto own = [](const TTypeInfo& info) {
+        std::set<std::string> keys;
+        for (const TKeyInfo& key : info.Keys)
+            keys.insert(std::string(key.Name));
+        return keys;
+    };
+    const TObjectTypes& types = TObjectTypes::Registry();
+    for (int i = 0; i < types.Count(); ++i) {
+        const TObjectDescriptor& d = types.At(i);
+        if (d.Keyword == "gadget")
+            continue; // the test's own type
+        const TTypeInfo* info = FindType(d.Keyword);
+        ASSERT_NE(info, nullptr) << d.Keyword;
+        EXPECT_EQ(info->Container, d.Container) << d.Keyword;
+        if (d.ApplySection)
+            continue; // a menu's section is its items, read by the menu builder
+        std::set<std::string> engineKeys;
+        for (const auto& [name, handler] : d.Keys)
+            engineKeys.insert(name);
+        EXPECT_EQ(engineKeys, own(*info)) << d.Keyword;
+    }
+    std::set<std::string> windowKeys;
+    for (const auto& [name, handler] : WindowKeyTable())
+        windowKeys.insert(name);
+    std::set<std::string> catalogWindow = own(*FindType("form"));
+    catalogWindow.erase("color"); // read by the build itself, before the window's keys
+    // The layout pass gives the window these two besides its own edges.
+    windowKeys.insert({"cursor", "enabled"});
+    EXPECT_EQ(windowKeys, catalogWindow);
 }
 
 } // namespace
