@@ -12,6 +12,10 @@
 //                    handed to the parser without a copy, tokenized, folded and matched
 //   WholeSearchParsedToTheEnd   the same for a text every essay holds in an attribute only:
 //                    nothing is ruled out, every essay is parsed to its end
+//   WholeSearchLoose the same search as WholeSearch over the same corpus as loose files (no
+//                    interface.dat) whose folder and file names differ in letter case from the
+//                    names "file.ind" lists, as on a disc authored on Windows: each document is
+//                    found by the case-insensitive disk lookup
 // At the end the goals are printed as ratios to the baseline (and to libxml2).
 //
 // --corpus-mb=N sets the corpus size (default 150); --corpus-mb=8 makes a quick run.
@@ -48,6 +52,7 @@ struct TFixture {
     TSearchCorpus Corpus;
     std::string Needle; // lower case
     fs::path Folder;    // holds interface.dat
+    fs::path Loose;     // holds "file.ind" and the essays as loose files, once asked for
 
     TFixture() {
         Corpus = MakeSearchCorpus(CorpusMegabytes * 1000 * 1000);
@@ -61,6 +66,15 @@ struct TFixture {
             .write(archive.data(), static_cast<std::streamsize>(archive.size()));
         std::cerr << "corpus: " << Corpus.Essays.size() << " essays, " << Corpus.Bytes
                   << " bytes\n";
+    }
+    const fs::path& LooseFolder() {
+        if (Loose.empty()) {
+            Loose = Folder / "loose";
+            fs::create_directories(Loose);
+            if (!WriteLooseCorpus(Corpus, Loose.string()))
+                std::abort();
+        }
+        return Loose;
     }
     // The archive is closed by the benchmarks that open it: at exit its own state may be gone.
     ~TFixture() {
@@ -175,12 +189,13 @@ void BM_Libxml2Sax(benchmark::State& state) {
 }
 #endif
 
-// The search as the reader runs it, for one search text.
-void WholeSearch(benchmark::State& state, const std::string& searchText, bool expectNone) {
-    const TFixture& f = Fixture();
-    SetProgramFolderOverride(FromHostPath(f.Folder.string()));
-    if (!OpenArchive("interface.dat")) {
-        state.SkipWithError("the archive did not open");
+// The search as the reader runs it, for one search text, from the archive or the loose files.
+void WholeSearch(benchmark::State& state, const std::string& searchText, bool expectNone,
+                 bool loose = false) {
+    TFixture& f = Fixture();
+    SetProgramFolderOverride(FromHostPath((loose ? f.LooseFolder() : f.Folder).string()));
+    if (OpenArchive("interface.dat") == loose) {
+        state.SkipWithError(loose ? "an archive opened" : "the archive did not open");
         return;
     }
     TLegHtmlParser parser;
@@ -211,6 +226,11 @@ void BM_WholeSearchParsedToTheEnd(benchmark::State& state) {
     WholeSearch(state, "text/javascript", true);
 }
 
+// WholeSearch over the loose files, each found without regard to case.
+void BM_WholeSearchLoose(benchmark::State& state) {
+    WholeSearch(state, AbsentWord(), true, true);
+}
+
 // Three repetitions each: the machine is shared, and the ratios take the medians.
 BENCHMARK(BM_PlainMemmem)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_LowerMemmem)->Unit(benchmark::kMillisecond)->Repetitions(3);
@@ -221,6 +241,7 @@ BENCHMARK(BM_Libxml2Sax)->Unit(benchmark::kMillisecond)->Repetitions(3);
 #endif
 BENCHMARK(BM_WholeSearch)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_WholeSearchParsedToTheEnd)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_WholeSearchLoose)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 // Prints as usual and keeps each benchmark's bytes per second for the ratios.
 class TRatioReporter : public benchmark::ConsoleReporter {
@@ -251,7 +272,8 @@ public:
         std::printf("\nMB/s (10^6 bytes):");
         for (const char* name :
              {"BM_PlainMemmem", "BM_LowerMemmem", "BM_Tokenizer", "BM_TokenizerMatch",
-              "BM_Libxml2Sax", "BM_WholeSearch", "BM_WholeSearchParsedToTheEnd"})
+              "BM_Libxml2Sax", "BM_WholeSearch", "BM_WholeSearchParsedToTheEnd",
+              "BM_WholeSearchLoose"})
             std::printf(" %s %.0f;", name + 3, get(name) / 1e6);
         std::printf("\nTokenizerMatch / LowerMemmem = %.2f (goal >= 0.60)\n",
                     get("BM_TokenizerMatch") / baseline);
@@ -262,6 +284,9 @@ public:
                     get("BM_WholeSearch") / baseline);
         std::printf("WholeSearchParsedToTheEnd / LowerMemmem = %.2f\n",
                     get("BM_WholeSearchParsedToTheEnd") / baseline);
+        if (const double packed = get("BM_WholeSearch"); packed > 0)
+            std::printf("WholeSearchLoose / WholeSearch = %.2f (goal: about 1)\n",
+                        get("BM_WholeSearchLoose") / packed);
     }
 
 private:

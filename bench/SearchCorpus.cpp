@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -257,6 +259,42 @@ std::string CorpusArchive(const TSearchCorpus& corpus) {
     for (const auto& e : corpus.Essays)
         items.push_back({e.Name, e.Bytes, 0});
     return BuildArchive(items);
+}
+
+std::string LooseName(const std::string& name) {
+    std::string out = name;
+    bool first = true;
+    bool extension = false;
+    for (char& c : out) {
+        if (c == '\\') {
+            c = '/';
+            first = true;
+            extension = false;
+            continue;
+        }
+        if (c == '.')
+            extension = true;
+        if (first || extension)
+            c = cp1251::UpperChar(c);
+        first = false;
+    }
+    return out;
+}
+
+bool WriteLooseCorpus(const TSearchCorpus& corpus, const std::string& folder) {
+    namespace fs = std::filesystem;
+    const auto write = [&](const std::string& name, const std::string& bytes) {
+        const fs::path path = fs::path(folder) / name;
+        std::error_code ec;
+        fs::create_directories(path.parent_path(), ec);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return static_cast<bool>(out);
+    };
+    bool ok = write("file.ind", CorpusIndex(corpus));
+    for (const auto& e : corpus.Essays)
+        ok = write(cp1251::ToUtf8(LooseName(e.Name)), e.Bytes) && ok;
+    return ok;
 }
 
 std::string AbsentWord() {

@@ -30,5 +30,13 @@ std::string CorpusIndex(const TSearchCorpus& corpus);
 // The archive bytes: every essay and "file.ind".
 std::string CorpusArchive(const TSearchCorpus& corpus);
 
+// The essay's name as a disc authored on Windows may hold it on disk, its letter case unlike the
+// index's: "essays\\essay0001.htm" -> "Essays/Essay0001.HTM".
+std::string LooseName(const std::string& name);
+
+// The corpus as loose files in folder (which must exist): "file.ind" and every essay under its
+// LooseName. False when a file cannot be written.
+bool WriteLooseCorpus(const TSearchCorpus& corpus, const std::string& folder);
+
 // A word that no essay of any corpus holds, for scans that must read every byte.
 std::string AbsentWord();
