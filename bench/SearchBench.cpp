@@ -25,6 +25,7 @@
 #include "archive/Archive.h"
 #include "archive/ResourceLoaders.h"
 #include "platform/Codec1251.h"
+#include "platform/FolderListing.h"
 #include "platform/HostPath.h"
 #include "search/HtmlParser.h"
 #include "search/SearchMatcher.h"
@@ -202,6 +203,7 @@ void WholeSearch(benchmark::State& state, const std::string& searchText, bool ex
     TSearchMatcher matcher(searchText);
     TPack pack;
     size_t found = 0;
+    const size_t reads = FolderListingStats().Reads;
     for (auto _ : state) {
         const TStrings lines = LoadPackStrings("file.ind");
         for (const auto& line : lines) {
@@ -212,6 +214,9 @@ void WholeSearch(benchmark::State& state, const std::string& searchText, bool ex
             state.SkipWithError("file.ind lists another number of essays");
     }
     CloseArchive();
+    // Folders read by the case-insensitive lookup, per search.
+    state.counters["folder_reads"] = benchmark::Counter(
+        static_cast<double>(FolderListingStats().Reads - reads), benchmark::Counter::kAvgIterations);
     Done(state, expectNone ? found : 0);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/HostPath.h"
 
 #include "platform/Codec1251.h"
+#include "platform/FolderListing.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,29 +15,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string gProgramFolderOverride;
-
-// Finds a directory entry of dir whose name equals part without regard to case.
-std::optional<std::string> MatchComponent(const std::string& dir, const std::string& part,
-                                          bool wantFolder, bool last) {
-    std::error_code ec;
-    fs::directory_iterator it(dir.empty() ? std::string(".") : dir, ec);
-    if (ec)
-        return std::nullopt;
-    const std::string wanted = cp1251::Lower(cp1251::FromUtf8(part));
-    for (const auto& entry : it) {
-        const std::string name = entry.path().filename().string();
-        if (cp1251::Lower(cp1251::FromUtf8(name)) != wanted)
-            continue;
-        std::error_code kindError;
-        const bool isFolder = entry.is_directory(kindError);
-        if (!last && !isFolder)
-            continue;
-        if (last && isFolder != wantFolder)
-            continue;
-        return name;
-    }
-    return std::nullopt;
-}
 
 std::optional<std::string> Resolve(std::string_view name, bool wantFolder) {
     if (name.empty())
@@ -70,7 +48,7 @@ std::optional<std::string> Resolve(std::string_view name, bool wantFolder) {
         bool ok = !probe && (last ? (wantFolder ? fs::is_directory(st) : fs::is_regular_file(st))
                                   : fs::is_directory(st));
         if (!ok && p != "..") {
-            auto match = MatchComponent(current, p, wantFolder, last);
+            auto match = MatchFolderEntry(current, p, !last || wantFolder);
             if (!match)
                 return std::nullopt;
             candidate = current + *match;
