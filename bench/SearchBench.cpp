@@ -215,8 +215,9 @@ void WholeSearch(benchmark::State& state, const std::string& searchText, bool ex
     }
     CloseArchive();
     // Folders read by the case-insensitive lookup, per search.
-    state.counters["folder_reads"] = benchmark::Counter(
-        static_cast<double>(FolderListingStats().Reads - reads), benchmark::Counter::kAvgIterations);
+    state.counters["folder_reads"] =
+        benchmark::Counter(static_cast<double>(FolderListingStats().Reads - reads),
+                           benchmark::Counter::kAvgIterations);
     Done(state, expectNone ? found : 0);
 }
 
@@ -275,10 +276,9 @@ public:
         if (baseline <= 0)
             return;
         std::printf("\nMB/s (10^6 bytes):");
-        for (const char* name :
-             {"BM_PlainMemmem", "BM_LowerMemmem", "BM_Tokenizer", "BM_TokenizerMatch",
-              "BM_Libxml2Sax", "BM_WholeSearch", "BM_WholeSearchParsedToTheEnd",
-              "BM_WholeSearchLoose"})
+        for (const char* name : {"BM_PlainMemmem", "BM_LowerMemmem", "BM_Tokenizer",
+                                 "BM_TokenizerMatch", "BM_Libxml2Sax", "BM_WholeSearch",
+                                 "BM_WholeSearchParsedToTheEnd", "BM_WholeSearchLoose"})
             std::printf(" %s %.0f;", name + 3, get(name) / 1e6);
         std::printf("\nTokenizerMatch / LowerMemmem = %.2f (goal >= 0.60)\n",
                     get("BM_TokenizerMatch") / baseline);

@@ -45,8 +45,8 @@ struct TListing {
     TFolderStamp Stamp;
     // "No such entry" may be trusted: the folder had not changed for a grain when it was read.
     bool Settled = false;
-    std::vector<std::string> Names; // the folder's own order
-    std::vector<uint32_t> Next;     // the next name that folds alike, or kNoEntry
+    std::vector<std::string> Names;                  // the folder's own order
+    std::vector<uint32_t> Next;                      // the next name that folds alike, or kNoEntry
     std::unordered_map<std::string, uint32_t> First; // folded name -> its first name
     size_t Bytes = 0;
 };

@@ -1,6 +1,6 @@
+#include "platform/HostPath.h"
 #include "common/TestSupport.h"
 #include "platform/FolderListing.h"
-#include "platform/HostPath.h"
 
 #include <gtest/gtest.h>
 
@@ -240,8 +240,7 @@ TEST_F(FolderListing, ManyNamesOfOtherCaseReadEachFolderOnce) {
     const size_t reads = Reads();
     for (int pass = 0; pass < 3; ++pass)
         for (int i = 0; i < kEssays; ++i)
-            ASSERT_TRUE(
-                HostFileExists(dir.Folder() + "essays\\essay" + std::to_string(i) + ".htm"))
+            ASSERT_TRUE(HostFileExists(dir.Folder() + "essays\\essay" + std::to_string(i) + ".htm"))
                 << i;
     EXPECT_EQ(Reads(), reads + 2); // the disc's folder ("essays") and "Essays"
 }
@@ -279,10 +278,10 @@ TEST(DriveKind, FromMountTable) {
         const char* Path;
         int Kind;
     };
-    const TCase cases[] = {{"/home/u", dkFixed},          {"/tmp/x", dkRamDisk},
-                           {"/media/cdrom/a", dkCdRom},   {"/media/cdromx", dkFixed},
-                           {"/media/usb", dkRemovable},   {"/mnt/net/y", dkNetwork},
-                           {"/mnt/My Disc/z", dkCdRom},   {"/data/z", dkFixed}};
+    const TCase cases[] = {{"/home/u", dkFixed},        {"/tmp/x", dkRamDisk},
+                           {"/media/cdrom/a", dkCdRom}, {"/media/cdromx", dkFixed},
+                           {"/media/usb", dkRemovable}, {"/mnt/net/y", dkNetwork},
+                           {"/mnt/My Disc/z", dkCdRom}, {"/data/z", dkFixed}};
     for (const auto& c : cases)
         EXPECT_EQ(DriveKindFromMounts(mounts, c.Path, +removable), c.Kind) << c.Path;
 }
