@@ -88,44 +88,6 @@ std::string Folded(std::string_view hostName) {
     return cp1251::Lower(cp1251::FromUtf8(hostName));
 }
 
-// Reads the folder's names in its own order, each chained to the earlier ones that fold alike.
-bool ReadListing(const std::string& openName, TListing& out) {
-    DIR* dir = ::opendir(openName.c_str());
-    if (!dir)
-        return false;
-    ++Cache().Reads;
-    std::vector<uint32_t> last; // per First entry: the latest name of its chain
-    bool ok = true;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (!entry) {
-            ok = errno == 0;
-            break;
-        }
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        const auto index = static_cast<uint32_t>(out.Names.size());
-        out.Names.emplace_back(name);
-        out.Next.push_back(kNoEntry);
-        out.Bytes += kBytesPerName + 2 * name.size();
-        const auto [it, added] = out.First.try_emplace(Folded(name), index);
-        if (added) {
-            last.push_back(index);
-            continue;
-        }
-        // Rare (names that differ only in case): walk to the chain's end.
-        uint32_t tail = it->second;
-        while (out.Next[tail] != kNoEntry)
-            tail = out.Next[tail];
-        out.Next[tail] = index;
-    }
-    ::closedir(dir);
-    out.Bytes += kBytesPerFolder + out.Folder.size();
-    return ok;
-}
-
 enum class TKind { Gone, Folder, Other };
 
 // As reading the folder would see the entry now: a link counts as what it points to, a link to
@@ -139,25 +101,86 @@ TKind KindOf(const std::string& path) {
     return errno == ENOENT || errno == ENOTDIR ? TKind::Gone : TKind::Other;
 }
 
-enum class TPick { Found, None, Stale };
+// A name of the wanted kind that is there now, or, when it has gone, the reason to say so.
+enum class TPick { Found, None, Gone };
+TPick PickName(const std::string& folder, const std::string& name, bool wantFolder) {
+    const TKind kind = KindOf(folder + name);
+    if (kind == TKind::Gone)
+        return TPick::Gone;
+    return (kind == TKind::Folder) == wantFolder ? TPick::Found : TPick::None;
+}
 
-// The first name of the chain with the wanted kind. A kept listing whose name has gone is stale;
-// a fresh one just passes over it (removed while it was being read).
-TPick Pick(const TListing& listing, const std::string& folded, bool wantFolder, bool fresh,
-           std::string& found) {
+// Reads the folder's names in its own order, each chained to the earlier ones that fold alike,
+// and finds on the way the first that folds to the name wanted and has the wanted kind (one
+// removed while the folder is read is passed over). Names past maxBytes are not kept: the rest
+// is only scanned for the answer, in constant memory. False when the folder cannot be read.
+bool ReadListing(const std::string& openName, const std::string& folded, bool wantFolder,
+                 size_t maxBytes, TListing& out, std::optional<std::string>& found) {
+    DIR* dir = ::opendir(openName.c_str());
+    if (!dir)
+        return false;
+    ++Cache().Reads;
+    bool keeping = true;
+    bool ok = true;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            ok = errno == 0;
+            break;
+        }
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        std::string key = Folded(name);
+        if (!found && key == folded &&
+            PickName(out.Folder, std::string(name), wantFolder) == TPick::Found)
+            found = std::string(name);
+        if (!keeping) {
+            if (found)
+                break;
+            continue;
+        }
+        out.Bytes += kBytesPerName + 2 * name.size();
+        if (out.Bytes > maxBytes) {
+            keeping = false;
+            decltype(out.Names)().swap(out.Names);
+            decltype(out.Next)().swap(out.Next);
+            decltype(out.First)().swap(out.First);
+            if (found)
+                break;
+            continue;
+        }
+        const auto index = static_cast<uint32_t>(out.Names.size());
+        out.Names.emplace_back(name);
+        out.Next.push_back(kNoEntry);
+        const auto [it, added] = out.First.try_emplace(std::move(key), index);
+        if (added)
+            continue;
+        // Rare (names that differ only in case): walk to the chain's end.
+        uint32_t tail = it->second;
+        while (out.Next[tail] != kNoEntry)
+            tail = out.Next[tail];
+        out.Next[tail] = index;
+    }
+    ::closedir(dir);
+    out.Bytes += kBytesPerFolder + out.Folder.size();
+    return ok;
+}
+
+// The first name of a kept listing's chain with the wanted kind; stale when one has gone.
+TPick PickKept(const TListing& listing, const std::string& folded, bool wantFolder,
+               std::string& found) {
     const auto it = listing.First.find(folded);
     if (it == listing.First.end())
         return TPick::None;
     for (uint32_t i = it->second; i != kNoEntry; i = listing.Next[i]) {
-        const TKind kind = KindOf(listing.Folder + listing.Names[i]);
-        if (kind == TKind::Gone) {
-            if (!fresh)
-                return TPick::Stale;
-            continue;
-        }
-        if ((kind == TKind::Folder) == wantFolder) {
+        const TPick pick = PickName(listing.Folder, listing.Names[i], wantFolder);
+        if (pick == TPick::Gone)
+            return pick;
+        if (pick == TPick::Found) {
             found = listing.Names[i];
-            return TPick::Found;
+            return pick;
         }
     }
     return TPick::None;
@@ -176,7 +199,6 @@ std::optional<std::string> MatchFolderEntry(const std::string& folder, const std
     TCache& cache = Cache();
     const std::string openName = folder.empty() ? std::string(".") : folder;
     const std::string folded = Folded(part);
-    std::string found;
     // Taken before the folder's stamp: a change after this moment gets a later change time.
     const int64_t now = Now();
     const auto stamp = StampOf(openName);
@@ -184,7 +206,8 @@ std::optional<std::string> MatchFolderEntry(const std::string& folder, const std
         const auto it = kept->second;
         if (stamp && it->Stamp == *stamp) {
             cache.Listings.splice(cache.Listings.begin(), cache.Listings, it);
-            const TPick pick = Pick(*it, folded, wantFolder, false, found);
+            std::string found;
+            const TPick pick = PickKept(*it, folded, wantFolder, found);
             if (pick == TPick::Found)
                 return found;
             if (pick == TPick::None && it->Settled)
@@ -194,17 +217,15 @@ std::optional<std::string> MatchFolderEntry(const std::string& folder, const std
     }
     TListing listing;
     listing.Folder = folder;
-    if (!ReadListing(openName, listing))
+    std::optional<std::string> result;
+    if (!ReadListing(openName, folded, wantFolder, cache.MaxBytes, listing, result))
         return std::nullopt;
-    const TPick pick = Pick(listing, folded, wantFolder, true, found);
     if (stamp) {
         listing.Stamp = *stamp;
         listing.Settled = stamp->Changed <= now - cache.Grain.count();
         cache.Keep(std::move(listing));
     }
-    if (pick == TPick::Found)
-        return found;
-    return std::nullopt;
+    return result;
 }
 
 TFolderListingStats FolderListingStats() {

@@ -112,14 +112,20 @@ TEST_F(FolderListing, ResolvesExactThenWithoutRegardToCase) {
         {"nowhere/essay one.htm", false, "(none)"},
         {"docs/е.htm", false, "(none)"}, // е is not ё
     };
-    // Twice: the first pass reads the folders, the second uses what was kept.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (const auto& c : cases) {
-            const std::string name = base + W(c.Name);
-            const auto host = c.Folder ? ResolveHostFolder(name) : ResolveHostFile(name);
-            EXPECT_EQ(Found(host, dir), c.Expected) << c.Name << " pass " << pass;
-            if (!c.Folder) {
-                EXPECT_EQ(HostFileExists(name), c.Expected != "(none)") << c.Name;
+    // Twice: the first pass reads the folders, the second uses what was kept; then with nothing
+    // kept (each folder larger than the bound), as a folder of a hostile size is looked in.
+    for (const size_t bound : {kMaxFolderListingBytes, size_t{0}}) {
+        ClearFolderListings();
+        SetFolderListingLimits(kMaxFolderListings, bound, kFolderTimestampGrain);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const auto& c : cases) {
+                const std::string name = base + W(c.Name);
+                const auto host = c.Folder ? ResolveHostFolder(name) : ResolveHostFile(name);
+                EXPECT_EQ(Found(host, dir), c.Expected)
+                    << c.Name << " pass " << pass << " bound " << bound;
+                if (!c.Folder) {
+                    EXPECT_EQ(HostFileExists(name), c.Expected != "(none)") << c.Name;
+                }
             }
         }
     }
