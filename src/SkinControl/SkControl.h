@@ -18,8 +18,8 @@ struct TSkEvents {
     std::function<void()> OnClick;
     std::function<void()> OnDblClick;
     std::function<void()> OnChange;
-    // Key released: the virtual key code and the modifier bits of a shortcut (0x2000 Shift,
-    // 0x4000 Ctrl, 0x8000 Alt).
+    // Key released: the virtual key code and the modifier bits of a shortcut
+    // (platform/ShortCut.h).
     std::function<void(int key, int shift)> OnKeyUp;
     std::function<void(int key, int shift)> OnKeyDown;
     // A left-button press that the window may turn into dragging ("moving" key).

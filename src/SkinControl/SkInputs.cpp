@@ -36,18 +36,6 @@ bool IsDigitKey(const QKeyEvent& event) {
     return text.size() == 1 && text.at(0) >= u'0' && text.at(0) <= u'9';
 }
 
-// The virtual key and shift bits of a key event, for the engine's key hooks.
-void KeyCodes(const QKeyEvent& event, int& key, int& shift) {
-    key = ShortCutOfEvent(event) & 0xFF;
-    shift = 0;
-    if (event.modifiers() & Qt::ShiftModifier)
-        shift |= 0x2000;
-    if (event.modifiers() & Qt::ControlModifier)
-        shift |= 0x4000;
-    if (event.modifiers() & Qt::AltModifier)
-        shift |= 0x8000;
-}
-
 bool IsEnter(const QKeyEvent& event) {
     return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
 }
@@ -92,7 +80,7 @@ void TSkEditBox::SetText(const std::string& text) {
 void TSkEditBox::keyPressEvent(QKeyEvent* event) {
     if (Events.OnKeyDown) {
         int key = 0, shift = 0;
-        KeyCodes(*event, key, shift);
+        KeyHookCodes(*event, key, shift);
         const QPointer<TSkEditBox> alive(this);
         FireEvent(Events.OnKeyDown, key, shift);
         if (!alive)
@@ -110,7 +98,7 @@ void TSkEditBox::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat())
         return;
     int key = 0, shift = 0;
-    KeyCodes(*event, key, shift);
+    KeyHookCodes(*event, key, shift);
     FireEvent(Events.OnKeyUp, key, shift);
 }
 

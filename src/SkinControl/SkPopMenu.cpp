@@ -5,72 +5,12 @@
 #include "commands/SkHotKey.h"
 #include "platform/Codec1251.h"
 #include "platform/Modal.h"
+#include "platform/QtKeys.h"
 #include "platform/QtText.h"
-
-#include <QKeySequence>
 
 #include <algorithm>
 
 namespace {
-
-struct TKeyOfCode {
-    int Code;
-    int Key;
-};
-
-// Virtual keys that Qt names differently from their codes.
-constexpr TKeyOfCode kNamedKeys[] = {
-    {0x08, Qt::Key_Backspace},  {0x09, Qt::Key_Tab},          {0x0C, Qt::Key_Clear},
-    {0x0D, Qt::Key_Return},     {0x13, Qt::Key_Pause},        {0x14, Qt::Key_CapsLock},
-    {0x1B, Qt::Key_Escape},     {0x20, Qt::Key_Space},        {0x21, Qt::Key_PageUp},
-    {0x22, Qt::Key_PageDown},   {0x23, Qt::Key_End},          {0x24, Qt::Key_Home},
-    {0x25, Qt::Key_Left},       {0x26, Qt::Key_Up},           {0x27, Qt::Key_Right},
-    {0x28, Qt::Key_Down},       {0x2C, Qt::Key_Print},        {0x2D, Qt::Key_Insert},
-    {0x2E, Qt::Key_Delete},     {0x5D, Qt::Key_Menu},         {0x90, Qt::Key_NumLock},
-    {0x91, Qt::Key_ScrollLock}, {0xBA, Qt::Key_Semicolon},    {0xBB, Qt::Key_Equal},
-    {0xBC, Qt::Key_Comma},      {0xBD, Qt::Key_Minus},        {0xBE, Qt::Key_Period},
-    {0xBF, Qt::Key_Slash},      {0xC0, Qt::Key_QuoteLeft},    {0xDB, Qt::Key_BracketLeft},
-    {0xDC, Qt::Key_Backslash},  {0xDD, Qt::Key_BracketRight}, {0xDE, Qt::Key_Apostrophe},
-};
-
-// The numeric pad's operators.
-constexpr TKeyOfCode kPadKeys[] = {
-    {0x6A, Qt::Key_Asterisk}, {0x6B, Qt::Key_Plus},  {0x6D, Qt::Key_Minus},
-    {0x6E, Qt::Key_Period},   {0x6F, Qt::Key_Slash},
-};
-
-// The key sequence Qt shows for a shortcut; empty when Qt has no name for its key.
-QKeySequence KeySequenceOf(TShortCut shortCut) {
-    const int code = shortCut & kKeyCodeMask;
-    Qt::KeyboardModifiers modifiers;
-    if (shortCut & kShiftBit)
-        modifiers |= Qt::ShiftModifier;
-    if (shortCut & kCtrlBit)
-        modifiers |= Qt::ControlModifier;
-    if (shortCut & kAltBit)
-        modifiers |= Qt::AltModifier;
-    int key = 0;
-    if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9'))
-        key = code; // Qt's codes of letters and digits are their characters
-    else if (code >= 0x70 && code <= 0x87)
-        key = Qt::Key_F1 + (code - 0x70);
-    else if (code >= 0x60 && code <= 0x69) {
-        key = Qt::Key_0 + (code - 0x60);
-        modifiers |= Qt::KeypadModifier;
-    } else {
-        for (const TKeyOfCode& entry : kPadKeys)
-            if (entry.Code == code) {
-                key = entry.Key;
-                modifiers |= Qt::KeypadModifier;
-            }
-        for (const TKeyOfCode& entry : kNamedKeys)
-            if (entry.Code == code)
-                key = entry.Key;
-    }
-    if (key == 0)
-        return {};
-    return QKeySequence(QKeyCombination(modifiers, static_cast<Qt::Key>(key)));
-}
 
 bool SameText(const std::string& a, const std::string& b) {
     return cp1251::EqualNoCase(a, b);

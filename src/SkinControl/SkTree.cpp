@@ -170,18 +170,6 @@ void WriteOwnRules(QWidget* widget, QString& written, const QString& rules) {
     widget->setStyleSheet(sheet + written);
 }
 
-// The key codes of a key event as the engine's key hooks take them.
-void KeyCodes(const QKeyEvent& event, int& key, int& shift) {
-    key = ShortCutOfEvent(event) & 0xFF;
-    shift = 0;
-    if (event.modifiers() & Qt::ShiftModifier)
-        shift |= 0x2000;
-    if (event.modifiers() & Qt::ControlModifier)
-        shift |= 0x4000;
-    if (event.modifiers() & Qt::AltModifier)
-        shift |= 0x8000;
-}
-
 // A press below the last node: Qt's view would clear the selection there, leaving the tree with
 // no node while its document stays shown (next, previous and favorites then have nothing to go
 // from). The tree takes the focus and keeps its selection, as a native tree does.
@@ -861,7 +849,7 @@ void TSkTreeEx::ItemChanged(QTreeWidgetItem* item) {
 void TSkTreeEx::keyPressEvent(QKeyEvent* event) {
     if (Events.OnKeyDown) {
         int key = 0, shift = 0;
-        KeyCodes(*event, key, shift);
+        KeyHookCodes(*event, key, shift);
         const QPointer<TSkTreeEx> alive(this);
         FireEvent(Events.OnKeyDown, key, shift);
         if (!alive)

@@ -1,19 +1,14 @@
 #pragma once
 // Hot keys of a window. A hot key description is a key text, "*", and a command string; the key
 // text is zero or more modifier prefixes ("Shift+", "Ctrl+" or "^", "Alt+", in any order and
-// case, repeatable) followed by one key name. Shortcuts use the virtual-key layout: the key code
-// in the low byte, 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt; 0 is "no key" and never fires.
+// case, repeatable) followed by one key name. Shortcuts use the virtual-key layout
+// (platform/ShortCut.h).
+
+#include "platform/ShortCut.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-using TShortCut = uint16_t;
-
-constexpr TShortCut kShiftBit = 0x2000;
-constexpr TShortCut kCtrlBit = 0x4000;
-constexpr TShortCut kAltBit = 0x8000;
-constexpr TShortCut kKeyCodeMask = 0x00FF;
 
 // The name of a virtual key code (the names key texts use), empty for a code without one.
 std::string KeyName(int code);

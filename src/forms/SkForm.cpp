@@ -26,7 +26,6 @@ namespace {
 constexpr int kKeyEscape = 0x1B;
 constexpr int kKeyE = 0x45;
 constexpr int kKeyQ = 0x51;
-constexpr int kModifierBits = kShiftBit | kCtrlBit | kAltBit;
 
 std::function<void()>& TerminateHook() {
     static std::function<void()> hook;

@@ -2,14 +2,10 @@
 
 #include <QGuiApplication>
 
-#include <iterator>
-
 namespace {
 
-constexpr uint16_t kShift = 0x2000;
-constexpr uint16_t kCtrl = 0x4000;
-constexpr uint16_t kAlt = 0x8000;
-
+// One table serves both ways: Qt's key to its virtual key code for presses, and back for the key
+// sequences menus show (the first entry of a code is its Qt key).
 struct TKeyCode {
     int From;
     int Code;
@@ -19,13 +15,19 @@ struct TKeyCode {
 constexpr TKeyCode kSpecialKeys[] = {
     {Qt::Key_Backspace, 0x08}, {Qt::Key_Tab, 0x09},      {Qt::Key_Backtab, 0x09},
     {Qt::Key_Clear, 0x0C},     {Qt::Key_Return, 0x0D},   {Qt::Key_Enter, 0x0D},
-    {Qt::Key_Shift, 0x10},     {Qt::Key_Control, 0x11},  {Qt::Key_Alt, 0x12},
     {Qt::Key_Pause, 0x13},     {Qt::Key_CapsLock, 0x14}, {Qt::Key_Escape, 0x1B},
     {Qt::Key_Space, 0x20},     {Qt::Key_PageUp, 0x21},   {Qt::Key_PageDown, 0x22},
     {Qt::Key_End, 0x23},       {Qt::Key_Home, 0x24},     {Qt::Key_Left, 0x25},
     {Qt::Key_Up, 0x26},        {Qt::Key_Right, 0x27},    {Qt::Key_Down, 0x28},
     {Qt::Key_Print, 0x2C},     {Qt::Key_Insert, 0x2D},   {Qt::Key_Delete, 0x2E},
     {Qt::Key_Menu, 0x5D},      {Qt::Key_NumLock, 0x90},  {Qt::Key_ScrollLock, 0x91},
+};
+
+// The modifier keys pressed alone: they have codes, but no shortcut names them.
+constexpr TKeyCode kModifierKeys[] = {
+    {Qt::Key_Shift, 0x10},
+    {Qt::Key_Control, 0x11},
+    {Qt::Key_Alt, 0x12},
 };
 
 // The numeric pad with Num Lock on; with it off the pad sends the navigation keys above.
@@ -44,25 +46,38 @@ constexpr TKeyCode kXkbKeycodes[] = {
     {55, 'V'}, {56, 'B'},  {57, 'N'},  {58, 'M'},  {59, 0xBC}, {60, 0xBE}, {61, 0xBF}, {94, 0xE2},
 };
 
-// Characters of the main block without a native code: punctuation, the US shifted symbols, and
-// the letters of the standard Russian layout (Qt reports letters upper-case).
+// The punctuation keys of the main block by their unshifted US character (Qt's key of such a
+// character is the character).
+constexpr TKeyCode kPunctuation[] = {
+    {';', 0xBA}, {'=', 0xBB}, {',', 0xBC},  {'-', 0xBD}, {'.', 0xBE},  {'/', 0xBF},
+    {'`', 0xC0}, {'[', 0xDB}, {'\\', 0xDC}, {']', 0xDD}, {'\'', 0xDE},
+};
+
+// Other characters of the main block without a native code: the US shifted symbols, and the
+// letters of the standard Russian layout (Qt reports letters upper-case).
 constexpr TKeyCode kCharacters[] = {
-    {';', 0xBA},  {'=', 0xBB},  {',', 0xBC}, {'-', 0xBD},  {'.', 0xBE},  {'/', 0xBF},  {'`', 0xC0},
-    {'[', 0xDB},  {'\\', 0xDC}, {']', 0xDD}, {'\'', 0xDE}, {'!', '1'},   {'@', '2'},   {'#', '3'},
-    {'$', '4'},   {'%', '5'},   {'^', '6'},  {'&', '7'},   {'*', '8'},   {'(', '9'},   {')', '0'},
-    {'_', 0xBD},  {'+', 0xBB},  {'{', 0xDB}, {'}', 0xDD},  {'|', 0xDC},  {':', 0xBA},  {'"', 0xDE},
-    {'<', 0xBC},  {'>', 0xBE},  {'?', 0xBF}, {'~', 0xC0},  {u'Й', 'Q'},  {u'Ц', 'W'},  {u'У', 'E'},
-    {u'К', 'R'},  {u'Е', 'T'},  {u'Н', 'Y'}, {u'Г', 'U'},  {u'Ш', 'I'},  {u'Щ', 'O'},  {u'З', 'P'},
-    {u'Х', 0xDB}, {u'Ъ', 0xDD}, {u'Ф', 'A'}, {u'Ы', 'S'},  {u'В', 'D'},  {u'А', 'F'},  {u'П', 'G'},
-    {u'Р', 'H'},  {u'О', 'J'},  {u'Л', 'K'}, {u'Д', 'L'},  {u'Ж', 0xBA}, {u'Э', 0xDE}, {u'Я', 'Z'},
-    {u'Ч', 'X'},  {u'С', 'C'},  {u'М', 'V'}, {u'И', 'B'},  {u'Т', 'N'},  {u'Ь', 'M'},  {u'Б', 0xBC},
-    {u'Ю', 0xBE}, {u'Ё', 0xC0},
+    {'!', '1'},   {'@', '2'},   {'#', '3'},   {'$', '4'},   {'%', '5'},   {'^', '6'},  {'&', '7'},
+    {'*', '8'},   {'(', '9'},   {')', '0'},   {'_', 0xBD},  {'+', 0xBB},  {'{', 0xDB}, {'}', 0xDD},
+    {'|', 0xDC},  {':', 0xBA},  {'"', 0xDE},  {'<', 0xBC},  {'>', 0xBE},  {'?', 0xBF}, {'~', 0xC0},
+    {u'Й', 'Q'},  {u'Ц', 'W'},  {u'У', 'E'},  {u'К', 'R'},  {u'Е', 'T'},  {u'Н', 'Y'}, {u'Г', 'U'},
+    {u'Ш', 'I'},  {u'Щ', 'O'},  {u'З', 'P'},  {u'Х', 0xDB}, {u'Ъ', 0xDD}, {u'Ф', 'A'}, {u'Ы', 'S'},
+    {u'В', 'D'},  {u'А', 'F'},  {u'П', 'G'},  {u'Р', 'H'},  {u'О', 'J'},  {u'Л', 'K'}, {u'Д', 'L'},
+    {u'Ж', 0xBA}, {u'Э', 0xDE}, {u'Я', 'Z'},  {u'Ч', 'X'},  {u'С', 'C'},  {u'М', 'V'}, {u'И', 'B'},
+    {u'Т', 'N'},  {u'Ь', 'M'},  {u'Б', 0xBC}, {u'Ю', 0xBE}, {u'Ё', 0xC0},
 };
 
 template <size_t N> int Find(const TKeyCode (&table)[N], int from) {
     for (const TKeyCode& entry : table)
         if (entry.From == from)
             return entry.Code;
+    return 0;
+}
+
+// The Qt key of a code: the first entry that gives it.
+template <size_t N> int FindKey(const TKeyCode (&table)[N], int code) {
+    for (const TKeyCode& entry : table)
+        if (entry.Code == code)
+            return entry.From;
     return 0;
 }
 
@@ -84,6 +99,8 @@ int VirtualKeyOf(int qtKey, bool keypad, quint32 xkbKeycode) {
         return 0x70 + (qtKey - Qt::Key_F1);
     if (const int code = Find(kSpecialKeys, qtKey))
         return code;
+    if (const int code = Find(kModifierKeys, qtKey))
+        return code;
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
         return qtKey;
     if (xkbKeycode != 0)
@@ -91,44 +108,78 @@ int VirtualKeyOf(int qtKey, bool keypad, quint32 xkbKeycode) {
             return code;
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
         return qtKey;
-    if (qtKey > 0 && qtKey <= 0xFFFF)
-        return Find(kCharacters, static_cast<int>(QChar::toUpper(static_cast<char32_t>(qtKey))));
+    if (qtKey > 0 && qtKey <= 0xFFFF) {
+        const int character = static_cast<int>(QChar::toUpper(static_cast<char32_t>(qtKey)));
+        if (const int code = Find(kPunctuation, character))
+            return code;
+        return Find(kCharacters, character);
+    }
     return 0;
 }
 
-uint16_t ShortCutOfKey(int qtKey, Qt::KeyboardModifiers modifiers, bool keypad,
-                       quint32 xkbKeycode) {
+TShortCut ModifierBitsOf(Qt::KeyboardModifiers modifiers) {
+    TShortCut bits = 0;
+    if (modifiers.testFlag(Qt::ShiftModifier))
+        bits |= kShiftBit;
+    if (modifiers.testFlag(Qt::ControlModifier))
+        bits |= kCtrlBit;
+    if (modifiers.testFlag(Qt::AltModifier))
+        bits |= kAltBit;
+    return bits;
+}
+
+TShortCut ShortCutOfKey(int qtKey, Qt::KeyboardModifiers modifiers, bool keypad,
+                        quint32 xkbKeycode) {
     const int code =
         VirtualKeyOf(qtKey, keypad || modifiers.testFlag(Qt::KeypadModifier), xkbKeycode);
     if (code == 0)
         return 0;
-    uint16_t shortCut = static_cast<uint16_t>(code);
+    TShortCut shortCut = static_cast<TShortCut>(code) | ModifierBitsOf(modifiers);
     // Backtab is Shift+Tab even where the platform leaves Shift out of the modifiers.
-    if (modifiers.testFlag(Qt::ShiftModifier) || qtKey == Qt::Key_Backtab)
-        shortCut |= kShift;
-    if (modifiers.testFlag(Qt::ControlModifier))
-        shortCut |= kCtrl;
-    if (modifiers.testFlag(Qt::AltModifier))
-        shortCut |= kAlt;
+    if (qtKey == Qt::Key_Backtab)
+        shortCut |= kShiftBit;
     return shortCut;
 }
 
-uint16_t ShortCutOfEvent(const QKeyEvent& event) {
+TShortCut ShortCutOfEvent(const QKeyEvent& event) {
 #ifdef Q_OS_WIN
     // The platform's own virtual key is exactly what the shortcuts are made of.
     const quint32 virtualKey = event.nativeVirtualKey();
-    if (virtualKey > 0 && virtualKey <= 0xFF) {
-        uint16_t shortCut = static_cast<uint16_t>(virtualKey);
-        const Qt::KeyboardModifiers modifiers = event.modifiers();
-        if (modifiers.testFlag(Qt::ShiftModifier))
-            shortCut |= kShift;
-        if (modifiers.testFlag(Qt::ControlModifier))
-            shortCut |= kCtrl;
-        if (modifiers.testFlag(Qt::AltModifier))
-            shortCut |= kAlt;
-        return shortCut;
-    }
+    if (virtualKey > 0 && virtualKey <= 0xFF)
+        return static_cast<TShortCut>(virtualKey) | ModifierBitsOf(event.modifiers());
 #endif
     const quint32 keycode = NativeCodesAreXkb() ? event.nativeScanCode() : 0;
     return ShortCutOfKey(event.key(), event.modifiers(), false, keycode);
+}
+
+void KeyHookCodes(const QKeyEvent& event, int& key, int& shift) {
+    key = ShortCutOfEvent(event) & kKeyCodeMask;
+    shift = ModifierBitsOf(event.modifiers());
+}
+
+QKeySequence KeySequenceOf(TShortCut shortCut) {
+    const int code = shortCut & kKeyCodeMask;
+    Qt::KeyboardModifiers modifiers;
+    if (shortCut & kShiftBit)
+        modifiers |= Qt::ShiftModifier;
+    if (shortCut & kCtrlBit)
+        modifiers |= Qt::ControlModifier;
+    if (shortCut & kAltBit)
+        modifiers |= Qt::AltModifier;
+    int key = 0;
+    if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9')) {
+        key = code; // Qt's codes of letters and digits are their characters
+    } else if (code >= 0x70 && code <= 0x87) {
+        key = Qt::Key_F1 + (code - 0x70);
+    } else if (code >= 0x60 && code <= 0x69) {
+        key = Qt::Key_0 + (code - 0x60);
+        modifiers |= Qt::KeypadModifier;
+    } else if ((key = FindKey(kKeypadKeys, code))) {
+        modifiers |= Qt::KeypadModifier;
+    } else if (!(key = FindKey(kSpecialKeys, code))) {
+        key = FindKey(kPunctuation, code);
+    }
+    if (key == 0)
+        return {};
+    return QKeySequence(QKeyCombination(modifiers, static_cast<Qt::Key>(key)));
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Key presses as hot key shortcuts: the virtual key code in the low byte, 0x2000 Shift, 0x4000
-// Ctrl, 0x8000 Alt (Meta is ignored). 0 means the key has no code and matches no hot key.
+// Key presses as hot key shortcuts (platform/ShortCut.h; Meta is ignored). 0 means the key has no
+// code and matches no hot key.
 //
 // Letters and digits are named by their unshifted key, so Shift+1 is "Shift+1", not "!", and a
 // letter key under a non-Latin layout is the Latin letter of the same key:
@@ -15,18 +15,28 @@
 //   US shifted symbols ("!" is 1, "+" is "="), punctuation, and Cyrillic letters by the
 //   standard Russian layout. Shifted symbols of other layouts are then unknown (0).
 
-#include <QKeyEvent>
+#include "platform/ShortCut.h"
 
-#include <cstdint>
+#include <QKeyEvent>
+#include <QKeySequence>
 
 // The virtual key code of a Qt key, 0 when there is none. keypad: the key is on the numeric pad.
 // xkbKeycode: the XKB keycode of the physical key, 0 when unknown.
 int VirtualKeyOf(int qtKey, bool keypad, quint32 xkbKeycode = 0);
 
 // The shortcut of a key with its modifiers. Qt::KeypadModifier in modifiers counts as keypad.
-uint16_t ShortCutOfKey(int qtKey, Qt::KeyboardModifiers modifiers, bool keypad = false,
-                       quint32 xkbKeycode = 0);
+TShortCut ShortCutOfKey(int qtKey, Qt::KeyboardModifiers modifiers, bool keypad = false,
+                        quint32 xkbKeycode = 0);
+// The modifier bits of Qt's modifiers.
+TShortCut ModifierBitsOf(Qt::KeyboardModifiers modifiers);
 
 // The shortcut of a key event, using the event's native codes where the platform gives ones we
 // understand.
-uint16_t ShortCutOfEvent(const QKeyEvent& event);
+TShortCut ShortCutOfEvent(const QKeyEvent& event);
+// A key event as the engine's key hooks take it: the virtual key code, and the modifier bits of
+// the event's modifiers.
+void KeyHookCodes(const QKeyEvent& event, int& key, int& shift);
+
+// The key sequence Qt shows for a shortcut (menus write it beside their items); empty when Qt has
+// no key for its code.
+QKeySequence KeySequenceOf(TShortCut shortCut);

@@ -1,6 +1,6 @@
 #include "platform/QtKeys.h"
-#include "common/TestSupport.h"
 #include "commands/SkHotKey.h"
+#include "common/TestSupport.h"
 
 #include <QGuiApplication>
 
@@ -179,3 +179,25 @@ TEST(QtKeys, HotKeyTableMatchesKeyEvents) {
 }
 
 } // namespace
+
+// The key sequences menus show go back through the same tables: every named key comes back as
+// its own shortcut, modifiers and all.
+TEST(QtKeys, KeySequencesOfNamedKeysAreTheirOwnKeys) {
+    int named = 0;
+    for (int code = 0x01; code <= 0xFF; ++code) {
+        if (KeyName(code).empty())
+            continue;
+        ++named;
+        for (TShortCut modifiers : {TShortCut(0), kShiftBit, TShortCut(kCtrlBit | kAltBit)}) {
+            const auto shortCut = static_cast<TShortCut>(code | modifiers);
+            const QKeySequence keys = KeySequenceOf(shortCut);
+            ASSERT_EQ(keys.count(), 1) << ShortCutToText(shortCut);
+            const QKeyCombination key = keys[0];
+            EXPECT_EQ(ShortCutOfKey(key.key(), key.keyboardModifiers()), shortCut)
+                << ShortCutToText(shortCut);
+        }
+    }
+    EXPECT_GT(named, 0);
+    EXPECT_TRUE(KeySequenceOf(0x10).isEmpty()); // Shift alone names no key
+    EXPECT_TRUE(KeySequenceOf(0xE2).isEmpty());
+}
