@@ -1,17 +1,8 @@
 #include "SkinControl/SkSkin.h"
 
-#include "platform/Codec1251.h"
 #include "SkinControl/SkinFile.h"
-
-namespace {
-
-// The file name of a path, either separator.
-std::string FileNameOf(const std::string& path) {
-    const auto slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-} // namespace
+#include "platform/Codec1251.h"
+#include "platform/PathNames.h"
 
 TSkSkin::TSkSkin(QWidget* owner) : Owner(owner) {
 }

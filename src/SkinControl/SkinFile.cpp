@@ -6,6 +6,7 @@
 #include "archive/ResourceLoaders.h"
 #include "platform/Codec1251.h"
 #include "platform/HostPath.h"
+#include "platform/PathNames.h"
 #include "platform/QtText.h"
 #include "platform/Services.h"
 
@@ -51,9 +52,7 @@ QTemporaryDir* PictureFolder() {
 std::string PictureName(const std::string& skinPath, const std::string& name) {
     std::string joined = name;
     if (!IsAbsolutePath(name)) {
-        const size_t slash = skinPath.find_last_of("\\/");
-        joined =
-            (slash == std::string::npos ? std::string() : skinPath.substr(0, slash + 1)) + name;
+        joined = FolderOf(skinPath) + name;
     }
     const bool absolute = IsAbsolutePath(joined);
     std::vector<std::string> parts;

@@ -12,6 +12,7 @@
 #include "platform/ConvertError.h"
 #include "platform/HostPath.h"
 #include "platform/Modal.h"
+#include "platform/PathNames.h"
 #include "platform/QtText.h"
 #include "platform/Services.h"
 #include "viewer/SkHtml.h"
@@ -37,17 +38,7 @@ std::string FilePart(const std::string& name) {
 
 // The name with its extension (if any) replaced by ".doc".
 std::string DocName(const std::string& name) {
-    const auto slash = name.find_last_of("\\/");
-    const auto dot = name.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return name + ".doc";
-    return name.substr(0, dot) + ".doc";
-}
-
-// The file name without its folder.
-std::string BareName(const std::string& name) {
-    const auto slash = name.find_last_of("\\/");
-    return slash == std::string::npos ? name : name.substr(slash + 1);
+    return WithoutExtension(name) + ".doc";
 }
 
 class TFlagScope {
@@ -367,7 +358,7 @@ void TfrmMain::ExportDoc() {
     const std::string docName = DocName(document);
     if (!PackFileExists(docName))
         return;
-    const std::string target = Dialogs().SaveFileDialog(BareName(docName), "doc", "*.doc");
+    const std::string target = Dialogs().SaveFileDialog(FileNameOf(docName), "doc", "*.doc");
     if (target.empty())
         return;
     const TPack pack(docName);

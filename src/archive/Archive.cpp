@@ -3,6 +3,7 @@
 #include "archive/Utils.h"
 #include "platform/Codec1251.h"
 #include "platform/HostPath.h"
+#include "platform/PathNames.h"
 #include "platform/Services.h"
 
 #include <algorithm>
@@ -161,9 +162,8 @@ bool OpenArchive(const std::string& fileName) {
         // Also for the same name: reading the directory again must not append it twice.
         CloseArchive();
         pack.ArchiveName = fileName;
-        const auto slash = fileName.find_last_of("\\/");
-        if (slash != std::string::npos)
-            pack.BasePath = WithBackslash(ExpandPath(fileName.substr(0, slash + 1), ProgramDir()));
+        if (const std::string folder = FolderOf(fileName); !folder.empty())
+            pack.BasePath = WithBackslash(ExpandPath(folder, ProgramDir()));
         pack.ArchiveStream = std::fopen(host->c_str(), "rb");
         if (!pack.ArchiveStream)
             throw EArchiveRead();

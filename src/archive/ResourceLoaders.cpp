@@ -3,7 +3,7 @@
 #include "archive/Archive.h"
 #include "archive/BmpCodec.h"
 #include "archive/JpegCodec.h"
-#include "platform/Codec1251.h"
+#include "platform/PathNames.h"
 
 TStrings TextLines(std::string_view bytes) {
     TStrings lines;
@@ -17,8 +17,7 @@ TStrings LoadPackStrings(const std::string& name) {
 }
 
 TBitmap LoadPackBitmap(const std::string& name) {
-    const size_t dot = name.rfind('.');
-    const std::string extension = dot == std::string::npos ? "" : cp1251::Lower(name.substr(dot));
+    const std::string extension = ExtensionOf(name);
     const TPack pack(name);
     if (pack.Empty())
         return {};

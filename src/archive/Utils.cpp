@@ -3,11 +3,16 @@
 #include "platform/Codec1251.h"
 #include "platform/ConvertError.h"
 #include "platform/HostPath.h"
+#include "platform/PathNames.h"
 #include "platform/Services.h"
 
-std::string ProgramDir() { return ProgramFolder(); }
+std::string ProgramDir() {
+    return ProgramFolder();
+}
 
-std::string WindowsDir() { return DataFolder(); }
+std::string WindowsDir() {
+    return DataFolder();
+}
 
 std::string ProgramPath(const std::string& name) {
     if (name.empty() || IsAbsolutePath(name))
@@ -45,14 +50,14 @@ std::string ExpandPath(const std::string& name, const std::string& baseFolder) {
     if (stepsUp > 0) {
         std::string folder = WithoutBackslash(base);
         for (int i = 0; i < stepsUp; ++i) {
-            const auto pos = folder.find_last_of("\\/");
-            if (pos == std::string::npos)
+            const std::string parent = FolderOf(folder);
+            if (parent.empty())
                 break; // a drive or bare name has no parent
-            if (pos == 0) {
-                folder = folder.substr(0, 1); // the host's root: never climb past it
+            if (parent.size() == 1) {
+                folder = parent; // the host's root: never climb past it
                 break;
             }
-            folder = folder.substr(0, pos);
+            folder = WithoutBackslash(parent);
         }
         base = WithBackslash(folder);
     }
@@ -131,9 +136,13 @@ bool TextToBool(const std::string& text, bool defaultValue) {
     return defaultValue;
 }
 
-std::string BoolToText(bool value) { return value ? "1" : "0"; }
+std::string BoolToText(bool value) {
+    return value ? "1" : "0";
+}
 
-bool IsEven(int64_t value) { return value % 2 == 0; }
+bool IsEven(int64_t value) {
+    return value % 2 == 0;
+}
 
 TColor ColorFromText(const std::string& text) {
     std::string t = text;
@@ -206,9 +215,13 @@ int DriveKind(const std::string& path) {
     return DriveKindOfPath(host ? *host : ToHostPath(path));
 }
 
-int ProgramDriveKind() { return DriveKind(ProgramDir()); }
+int ProgramDriveKind() {
+    return DriveKind(ProgramDir());
+}
 
-std::string DefaultPrinter() { return Shell().DefaultPrinter(); }
+std::string DefaultPrinter() {
+    return Shell().DefaultPrinter();
+}
 
 bool CheckPrinter(const std::string& message) {
     if (!DefaultPrinter().empty())

@@ -23,6 +23,7 @@
 #include "platform/Cursors.h"
 #include "platform/Notebook.h"
 #include "platform/QtText.h"
+#include "platform/PathNames.h"
 #include "platform/Services.h"
 #include "platform/SkinFrame.h"
 #include "viewer/SkHtml.h"
@@ -135,12 +136,8 @@ void SetPageColor(QWidget* page, TColor color) {
 
 // The file name without folder and extension.
 std::string FileStem(const std::string& name) {
-    std::string stem = name;
-    if (const auto slash = stem.find_last_of("\\/"); slash != std::string::npos)
-        stem.erase(0, slash + 1);
-    if (const auto dot = stem.rfind('.'); dot != std::string::npos && dot > 0)
-        stem.erase(dot);
-    return stem;
+    const std::string stem = WithoutExtension(FileNameOf(name));
+    return stem.empty() ? FileNameOf(name) : stem; // ".name" is all stem
 }
 
 TStrings SplitNames(const std::string& text) {

@@ -2,6 +2,7 @@
 
 #include "platform/Codec1251.h"
 #include "platform/FolderListing.h"
+#include "platform/PathNames.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -121,9 +122,7 @@ std::string ExecutableFile() {
 std::string ProgramFolder() {
     std::string folder = gProgramFolderOverride;
     if (folder.empty()) {
-        folder = ExecutableFile();
-        const auto slash = folder.find_last_of("\\/");
-        folder = slash == std::string::npos ? std::string() : folder.substr(0, slash);
+        folder = FolderOf(ExecutableFile());
     }
     if (folder.empty() || !IsPathSeparator(folder.back()))
         folder += '/';

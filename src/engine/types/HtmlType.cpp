@@ -11,6 +11,7 @@
 #include "forms/SkForm.h"
 #include "platform/Controls.h"
 #include "platform/ConvertError.h"
+#include "platform/PathNames.h"
 #include "platform/QtText.h"
 #include "platform/Theme.h"
 #include "viewer/SkHtml.h"
@@ -29,8 +30,7 @@ namespace {
 std::string EntryCaption(const THtmlHistoryEntry& entry) {
     if (!entry.Title.empty())
         return entry.Title;
-    const auto slash = entry.File.find_last_of("\\/");
-    return slash == std::string::npos ? entry.File : entry.File.substr(slash + 1);
+    return FileNameOf(entry.File);
 }
 
 } // namespace

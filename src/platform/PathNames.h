@@ -1,0 +1,15 @@
+#pragma once
+// Names cut into their parts: folder, file name, extension, and "." and ".." steps folded. "\" and
+// "/" are both separators; the names are Windows-1251 and are not looked up anywhere.
+
+#include <string>
+
+// The folder of a name with its trailing separator; "" for a bare name.
+std::string FolderOf(const std::string& name);
+// The last component of a name (the whole name when it has no separator).
+std::string FileNameOf(const std::string& name);
+// The extension of the last component from its last dot, lower-cased ("" when none).
+std::string ExtensionOf(const std::string& name);
+// The name without the extension ExtensionOf gives.
+std::string WithoutExtension(const std::string& name);
+

@@ -1,0 +1,27 @@
+#include "platform/PathNames.h"
+#include "common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+TEST(PathNames, NamesCutIntoFolderFileAndExtension) {
+    struct TCase {
+        std::string Name, Folder, File, Extension, Bare;
+    };
+    const TCase cases[] = {
+        {"docs\\a.htm", "docs\\", "a.htm", ".htm", "docs\\a"},
+        {"/disc/docs/A.HTM", "/disc/docs/", "A.HTM", ".htm", "/disc/docs/A"},
+        {"mixed/sub\\a.b.Jpg", "mixed/sub\\", "a.b.Jpg", ".jpg", "mixed/sub\\a.b"},
+        {"a.htm", "", "a.htm", ".htm", "a"},
+        {"dir.v2\\readme", "dir.v2\\", "readme", "", "dir.v2\\readme"}, // a dot of the folder
+        {"docs\\", "docs\\", "", "", "docs\\"},
+        {".hidden", "", ".hidden", ".hidden", ""},
+        {W("Глава\\Очерк.HTM"), W("Глава\\"), W("Очерк.HTM"), ".htm", W("Глава\\Очерк")},
+        {"", "", "", "", ""},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(FolderOf(c.Name), c.Folder) << c.Name;
+        EXPECT_EQ(FileNameOf(c.Name), c.File) << c.Name;
+        EXPECT_EQ(ExtensionOf(c.Name), c.Extension) << c.Name;
+        EXPECT_EQ(WithoutExtension(c.Name), c.Bare) << c.Name;
+    }
+}
