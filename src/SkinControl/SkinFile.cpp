@@ -50,35 +50,15 @@ QTemporaryDir* PictureFolder() {
 // A picture's name joined to the skin file's folder: "." and ".." resolved, "\" between the
 // parts, so it is the archive's own spelling of a name below the disc's root.
 std::string PictureName(const std::string& skinPath, const std::string& name) {
-    std::string joined = name;
-    if (!IsAbsolutePath(name)) {
-        joined = FolderOf(skinPath) + name;
-    }
-    const bool absolute = IsAbsolutePath(joined);
-    std::vector<std::string> parts;
-    std::string part;
-    auto flush = [&] {
-        if (part == "..") {
-            if (!parts.empty() && parts.back() != "..")
-                parts.pop_back();
-            else if (!absolute)
-                parts.push_back(part);
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        part.clear();
-    };
-    for (char c : joined) {
-        if (IsPathSeparator(c))
-            flush();
-        else
-            part += c;
-    }
-    flush();
-    std::string result = absolute ? std::string(1, joined[0]) : std::string();
-    for (size_t i = 0; i < parts.size(); ++i)
-        result += (i ? "\\" : "") + parts[i];
-    return result;
+    std::string joined = IsAbsolutePath(name) ? name : FolderOf(skinPath) + name;
+    // An absolute name's root stays as written: "/" is what makes it absolute here.
+    for (size_t i = IsAbsolutePath(joined) ? 1 : 0; i < joined.size(); ++i)
+        if (joined[i] == '/')
+            joined[i] = '\\';
+    std::string folded = FoldDotSteps(joined);
+    if (folded.size() > 1 && IsPathSeparator(folded.back()))
+        folded.pop_back();
+    return folded;
 }
 
 QImage DecodePicture(const std::string& bytes) {

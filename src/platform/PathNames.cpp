@@ -1,6 +1,9 @@
 #include "platform/PathNames.h"
 
 #include "platform/Codec1251.h"
+#include "platform/HostPath.h"
+
+#include <vector>
 
 namespace {
 
@@ -15,6 +18,16 @@ size_t ExtensionStart(const std::string& name) {
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         return name.size();
     return dot;
+}
+
+// The length of an absolute name's root: "/" here, a drive and its separator on Windows.
+size_t RootLength(const std::string& path) {
+    if (!IsAbsolutePath(path))
+        return 0;
+    size_t length = !IsPathSeparator(path[0]) && path.size() >= 2 && path[1] == ':' ? 2 : 0;
+    if (length < path.size() && IsPathSeparator(path[length]))
+        ++length;
+    return length;
 }
 
 } // namespace
@@ -37,3 +50,41 @@ std::string WithoutExtension(const std::string& name) {
     return name.substr(0, ExtensionStart(name));
 }
 
+std::string FoldDotSteps(const std::string& path) {
+    const size_t rootEnd = RootLength(path);
+    struct TStep {
+        char Separator; // the one written before the step; 0 for the first
+        std::string Name;
+    };
+    std::vector<TStep> steps;
+    char separator = 0;
+    size_t i = rootEnd;
+    while (i <= path.size()) {
+        size_t end = i;
+        while (end < path.size() && !IsPathSeparator(path[end]))
+            ++end;
+        std::string name = path.substr(i, end - i);
+        if (name == "..") {
+            if (!steps.empty() && steps.back().Name != "..")
+                steps.pop_back();
+            else if (rootEnd == 0)
+                steps.push_back({separator, std::move(name)});
+        } else if (!name.empty() && name != ".") {
+            steps.push_back({separator, std::move(name)});
+        }
+        if (end >= path.size())
+            break;
+        separator = path[end];
+        i = end + 1;
+    }
+    std::string out = path.substr(0, rootEnd);
+    for (size_t n = 0; n < steps.size(); ++n) {
+        if (n > 0)
+            out += steps[n].Separator;
+        out += steps[n].Name;
+    }
+    const bool trailing = path.size() > rootEnd && IsPathSeparator(path.back());
+    if (trailing && !steps.empty())
+        out += path.back();
+    return out;
+}

@@ -13,3 +13,8 @@ std::string ExtensionOf(const std::string& name);
 // The name without the extension ExtensionOf gives.
 std::string WithoutExtension(const std::string& name);
 
+// "." and ".." steps folded as a browser folds them: "." steps and empty steps go, ".." removes
+// the step before it. An absolute name's root is never climbed past (the ".." goes); a relative
+// name keeps the ".." steps it cannot fold ("..\a" stays). The separators stay as written, and so
+// does a trailing one.
+std::string FoldDotSteps(const std::string& path);

@@ -25,3 +25,31 @@ TEST(PathNames, NamesCutIntoFolderFileAndExtension) {
         EXPECT_EQ(WithoutExtension(c.Name), c.Bare) << c.Name;
     }
 }
+
+TEST(PathNames, DotStepsFoldAsABrowserFoldsThem) {
+    struct TCase {
+        const char* Path;
+        const char* Folded;
+    };
+    const TCase cases[] = {
+        {"sub\\..\\a.htm", "a.htm"},
+        {"docs\\.\\a.htm", "docs\\a.htm"},
+        {"docs/sub/../../pics/a.png", "pics/a.png"},
+        {"docs/./sub\\a.htm", "docs/sub\\a.htm"}, // separators stay as written
+        {"docs\\\\a.htm", "docs\\a.htm"},         // an empty step goes
+        {"..\\a.htm", "..\\a.htm"},               // relative: what cannot fold stays
+        {"..\\..\\a.htm", "..\\..\\a.htm"},
+        {"sub\\..\\..\\a.htm", "..\\a.htm"},
+        {"/disc/docs/../a.htm", "/disc/a.htm"},
+        {"/disc/../../../a.htm", "/a.htm"}, // absolute: never above the root
+        {"/..", "/"},
+        {"docs\\sub\\", "docs\\sub\\"}, // a trailing separator stays
+        {"docs\\sub\\..\\", "docs\\"},
+        {"sub\\..", ""},
+        {".", ""},
+        {"\\pics\\..\\a.bmp", "a.bmp"}, // a leading "\" is no root here
+        {"", ""},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(FoldDotSteps(c.Path), c.Folded) << c.Path;
+}
