@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPolygonF>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
@@ -146,19 +147,6 @@ private:
     bool Was;
 };
 
-// Gives a flag a value for a scope and puts the old one back.
-class TFlag {
-public:
-    explicit TFlag(bool& flag, bool value = true) : Flag(flag), Was(flag) { Flag = value; }
-    ~TFlag() { Flag = Was; }
-    TFlag(const TFlag&) = delete;
-    TFlag& operator=(const TFlag&) = delete;
-
-private:
-    bool& Flag;
-    bool Was;
-};
-
 // One block of rules of the control's own in its style sheet, beside rules that others write
 // there (the engine's font rule): the block written before is taken out, the new one appended.
 // The widget's own rules win over the window skin's whatever their selectors.
@@ -284,7 +272,7 @@ void TSkTree::LoadTreeFile(const std::string& name) {
 }
 
 void TSkTree::ParseTreeLines(const TStrings& lines) {
-    const TFlag loading(Loading);
+    const QScopedValueRollback loading(Loading, true);
     TPlacer placer(kMaxDepth);
     QList<QTreeWidgetItem*> tops;
     for (const std::string& line : lines) {
@@ -319,7 +307,7 @@ void TSkTree::ParseTreeLines(const TStrings& lines) {
 }
 
 void TSkTree::ClearTree() {
-    const TFlag loading(Loading);
+    const QScopedValueRollback loading(Loading, true);
     clear();
     NodeRecords.clear();
     // The visits stay in the history, but their nodes are gone.
@@ -434,17 +422,7 @@ void TSkTree::GoHistory(int position) {
     if (topLevelItemCount() == 0 || position < 0 ||
         position > static_cast<int>(HistoryNodes.size()) - 1)
         return;
-    class TRecordingOff {
-    public:
-        explicit TRecordingOff(bool& flag) : Flag(flag) { Flag = false; }
-        ~TRecordingOff() { Flag = true; }
-        TRecordingOff(const TRecordingOff&) = delete;
-        TRecordingOff& operator=(const TRecordingOff&) = delete;
-
-    private:
-        bool& Flag;
-    };
-    const TRecordingOff off(RecordHistory);
+    const QScopedValueRollback off(RecordHistory, false);
     HistoryPos = position;
     try {
         QTreeWidgetItem* node = HistoryNode(position);
@@ -744,14 +722,14 @@ void TSkTreeEx::MakeVisible(QTreeWidgetItem* item) {
 }
 
 void TSkTreeEx::SelectNext() {
-    const TFlag still(AutoExpand, false);
+    const QScopedValueRollback still(AutoExpand, false);
     QTreeWidgetItem* item = Selected();
     if (QTreeWidgetItem* next = item ? itemBelow(item) : nullptr)
         SelectItem(next);
 }
 
 void TSkTreeEx::SelectPrev() {
-    const TFlag still(AutoExpand, false);
+    const QScopedValueRollback still(AutoExpand, false);
     QTreeWidgetItem* item = Selected();
     if (QTreeWidgetItem* previous = item ? itemAbove(item) : nullptr)
         SelectItem(previous);
@@ -836,7 +814,7 @@ void TSkTreeEx::ItemExpanded(QTreeWidgetItem* item) {
     // Only one top-level branch is open at a time.
     if (Collapsing || item->parent())
         return;
-    const TFlag collapsing(Collapsing);
+    const QScopedValueRollback collapsing(Collapsing, true);
     collapseAll();
     item->setExpanded(true);
 }

@@ -20,6 +20,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QSaveFile>
+#include <QScopedValueRollback>
 #include <QTextBrowser>
 
 #include <functional>
@@ -40,18 +41,6 @@ std::string FilePart(const std::string& name) {
 std::string DocName(const std::string& name) {
     return WithoutExtension(name) + ".doc";
 }
-
-class TFlagScope {
-public:
-    explicit TFlagScope(bool& flag) : Flag(flag), Old(flag) { Flag = true; }
-    ~TFlagScope() { Flag = Old; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-    bool& Flag;
-    bool Old;
-};
 
 // The view's context menu is the window's decision (it depends on the document shown), so the
 // window takes the view's context-menu requests before the view sees them.
@@ -256,7 +245,7 @@ void TfrmMain::SelectNode(QTreeWidgetItem* node, bool fallback) {
     if (!Tree)
         return;
     if (node) {
-        const TFlagScope selecting(SelectingNode);
+        const QScopedValueRollback selecting(SelectingNode, true);
         Tree->setUpdatesEnabled(false);
         for (QTreeWidgetItem* up = node->parent(); up; up = up->parent())
             up->setExpanded(true);
@@ -265,9 +254,9 @@ void TfrmMain::SelectNode(QTreeWidgetItem* node, bool fallback) {
         Tree->setUpdatesEnabled(true);
     } else if (fallback && !InFallback) {
         // The first node's click opens its document, which is in the tree: no second fallback.
-        const TFlagScope falling(InFallback);
+        const QScopedValueRollback falling(InFallback, true);
         {
-            const TFlagScope selecting(SelectingNode);
+            const QScopedValueRollback selecting(SelectingNode, true);
             Tree->SelectFirst();
         }
         Tree->FireClick();
@@ -294,11 +283,7 @@ void TfrmMain::SetTreeButtons(bool expanded) {
 
 void TfrmMain::LoadTree(const std::string& file, int sortIndex) {
     if (Tree) {
-        struct TRecordAgain {
-            TSkTree* Tree;
-            ~TRecordAgain() { Tree->RecordHistory = true; }
-        } recordAgain{Tree};
-        Tree->RecordHistory = false;
+        const QScopedValueRollback recording(Tree->RecordHistory, false);
         SetTreeButtons(false); // a freshly loaded tree is collapsed
         const std::string remembered = Tree->SelectedDocument();
         Tree->LoadTreeFile(file);

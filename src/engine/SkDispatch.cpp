@@ -48,24 +48,13 @@ std::string Ru(const char* utf8) {
     return cp1251::FromUtf8(utf8);
 }
 
-class TDepth {
-public:
-    explicit TDepth(int& counter) : Counter(counter) { ++Counter; }
-    ~TDepth() { --Counter; }
-    TDepth(const TDepth&) = delete;
-    TDepth& operator=(const TDepth&) = delete;
-
-private:
-    int& Counter;
-};
-
 void ShowStructureWindow(TSkStract& e, const std::string& structFile) {
     if (gFormShowDepth >= kMaxFormShowDepth) {
         Dialogs().ShowMessage(Ru("form_show. Цикл окон остановлен (вложенность больше ") +
                               std::to_string(kMaxFormShowDepth) + "): " + structFile);
         return;
     }
-    const TDepth depth(gFormShowDepth);
+    const QScopedValueRollback depth(gFormShowDepth, gFormShowDepth + 1);
     // The engine goes before its window, also when the build fails.
     std::unique_ptr<TfrmFORM> window(new TfrmFORM(e.Form));
     std::unique_ptr<TSkStract> engine = std::make_unique<TSkStract>(window.get(), structFile);
@@ -222,8 +211,8 @@ void TSkStract::Dispatch(const RHelpAction& action) {
     const TSkCommand commands(action.Command);
     if (commands.Count() == 0)
         return;
-    const TDepth depth(DispatchDepth);
-    const TDepth nesting(gDispatchNesting);
+    const QScopedValueRollback depth(DispatchDepth, DispatchDepth + 1);
+    const QScopedValueRollback nesting(gDispatchNesting, gDispatchNesting + 1);
 
     for (int i = 0; i < commands.Count() && !DispatchStopped && !gProgramEnding; ++i) {
         const RCommand& command = commands.Items()[static_cast<size_t>(i)];

@@ -46,11 +46,9 @@ namespace {
 constexpr int kMaxBuildDepth = 8;
 int gBuildDepth = 0;
 
-struct TBuildDepthGuard {
-    TBuildDepthGuard() { ++gBuildDepth; }
-    ~TBuildDepthGuard() { --gBuildDepth; }
-    TBuildDepthGuard(const TBuildDepthGuard&) = delete;
-    TBuildDepthGuard& operator=(const TBuildDepthGuard&) = delete;
+// One build deeper while it lives.
+struct TBuildDepthGuard : QScopedValueRollback<int> {
+    TBuildDepthGuard() : QScopedValueRollback(gBuildDepth, gBuildDepth + 1) {}
 };
 
 std::string W(const char* utf8) {

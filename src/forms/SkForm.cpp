@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QThread>
 #include <QWindow>
@@ -189,11 +190,7 @@ void TSkForm::SetFormBounds(const QRect& bounds) {
 
 int TSkForm::ShowModal() {
     Result = 0;
-    InModal = true;
-    struct TModalEnd {
-        bool& Flag;
-        ~TModalEnd() { Flag = false; }
-    } end{InModal};
+    const QScopedValueRollback modal(InModal, true);
     RunModal(this);
     return Result;
 }
@@ -315,11 +312,7 @@ bool TSkForm::eventFilter(QObject* watched, QEvent* event) {
 void TSkForm::LayoutFrame() {
     if (!SkinForm || InLayout)
         return;
-    InLayout = true;
-    struct TLayoutEnd {
-        bool& Flag;
-        ~TLayoutEnd() { Flag = false; }
-    } end{InLayout};
+    const QScopedValueRollback layout(InLayout, true);
     SkinForm->Layout();
     SetBounds(Client, SkinForm->ClientRect());
     const QSize size = Client->size();

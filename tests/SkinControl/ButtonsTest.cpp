@@ -28,12 +28,6 @@ double InkColumn(const QImage& with, const QImage& without) {
     return count ? sum / count : -1;
 }
 
-// Restores the reader's own menu runner after a test.
-struct TMenuRunnerGuard {
-    explicit TMenuRunnerGuard(TMenuRunner runner) { SetMenuRunner(std::move(runner)); }
-    ~TMenuRunnerGuard() { SetMenuRunner(nullptr); }
-};
-
 } // namespace
 
 TEST_F(ControlsTest, ButtonsStartAsTheirClassesSay) {

@@ -5,10 +5,13 @@
 
 #include "platform/Controls.h"
 #include "platform/MemoryServices.h"
+#include "platform/Modal.h"
 
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 class ControlsTest : public ::testing::Test {
 protected:
@@ -22,4 +25,12 @@ protected:
     TDialogsGuard Guard;
     QWidget Window;
     QWidget* Page;
+};
+
+// A menu runner for one test; the reader's own comes back after it.
+struct TMenuRunnerGuard {
+    explicit TMenuRunnerGuard(TMenuRunner runner) { SetMenuRunner(std::move(runner)); }
+    ~TMenuRunnerGuard() { SetMenuRunner(nullptr); }
+    TMenuRunnerGuard(const TMenuRunnerGuard&) = delete;
+    TMenuRunnerGuard& operator=(const TMenuRunnerGuard&) = delete;
 };

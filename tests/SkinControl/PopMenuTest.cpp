@@ -27,11 +27,6 @@ std::vector<std::string> Actions(const TSkPopMenu& menu) {
     return actions;
 }
 
-struct TMenuRunnerGuard {
-    explicit TMenuRunnerGuard(TMenuRunner runner) { SetMenuRunner(std::move(runner)); }
-    ~TMenuRunnerGuard() { SetMenuRunner(nullptr); }
-};
-
 } // namespace
 
 TEST_F(ControlsTest, MenuCaptionsAreAbbreviatedToTheLimit) {
