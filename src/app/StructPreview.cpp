@@ -23,6 +23,32 @@ void TLineDialogs::Line(const std::string& text) {
     Stream << cp1251::ToUtf8(flat) << std::endl;
 }
 
+TUnattendedRun::TUnattendedRun(bool unattended, std::ostream& messages)
+    : Unattended(unattended), LineDialogs(messages) {
+    if (!Unattended)
+        return;
+    DialogsGuard.emplace(&LineDialogs);
+    SettingsGuard.emplace(&ScratchSettings);
+    SetModalRunner([](QWidget* window) { window->close(); });
+    SetMenuRunner([](QMenu*, const QPoint&) {});
+}
+
+TUnattendedRun::~TUnattendedRun() {
+    if (!Unattended)
+        return;
+    SetModalRunner(nullptr);
+    SetMenuRunner(nullptr);
+}
+
+int SaveShot(QWidget& window, const std::string& shot, std::ostream& err) {
+    window.show();
+    QApplication::processEvents();
+    if (window.grab().save(QString::fromStdString(shot), "PNG"))
+        return 0;
+    err << "chitalka: cannot write " << shot << '\n';
+    return 1;
+}
+
 namespace {
 
 std::string FormSectionName(const TSkStract& engine) {
@@ -68,20 +94,7 @@ std::vector<std::string> DumpLines(const TSkStract& engine) {
 }
 
 int RunStructPreview(const TStructPreviewRequest& request, std::ostream& out, std::ostream& err) {
-    const bool unattended = request.Dump || !request.Shot.empty();
-    // Unattended runs report on the error stream, close every modal window at once and leave the
-    // user's stored positions and favorites alone.
-    TLineDialogs lineDialogs(err);
-    TMemorySettings scratchSettings;
-    std::unique_ptr<TDialogsGuard> dialogsGuard;
-    std::unique_ptr<TSettingsGuard> settingsGuard;
-    if (unattended) {
-        dialogsGuard = std::make_unique<TDialogsGuard>(&lineDialogs);
-        settingsGuard = std::make_unique<TSettingsGuard>(&scratchSettings);
-        SetModalRunner([](QWidget* window) { window->close(); });
-        SetMenuRunner([](QMenu*, const QPoint&) {});
-    }
-
+    const TUnattendedRun unattended(request.Dump || !request.Shot.empty(), err);
     int status = 0;
     {
         auto form = std::make_unique<TfrmFORM>();
@@ -96,21 +109,12 @@ int RunStructPreview(const TStructPreviewRequest& request, std::ostream& out, st
                 out << line << '\n';
             out.flush();
         } else if (!request.Shot.empty()) {
-            form->show();
-            QApplication::processEvents();
-            if (!form->grab().save(QString::fromStdString(request.Shot), "PNG")) {
-                err << "chitalka: cannot write " << request.Shot << '\n';
-                status = 1;
-            }
+            status = SaveShot(*form, request.Shot, err);
         } else {
             form->show();
             status = QApplication::exec();
         }
         engine.reset(); // the engine goes before its window
-    }
-    if (unattended) {
-        SetModalRunner(nullptr);
-        SetMenuRunner(nullptr);
     }
     return status;
 }

@@ -2,12 +2,15 @@
 // The disc author's preview: one structure file built in a generic window, then shown, listed
 // object by object (--dump) or saved as a picture (--shot).
 
+#include "platform/MemoryServices.h"
 #include "platform/Services.h"
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
+class QWidget;
 class TSkStract;
 
 // Messages of a run without a reader in front of it (--dump, --shot): one line each on a stream,
@@ -31,6 +34,28 @@ private:
     void Line(const std::string& text);
     std::ostream& Stream;
 };
+
+// A run without a reader in front of it (--dump, --shot) while this lives: messages on the stream,
+// modal windows and menus closed at once, the user's stored positions and favorites untouched.
+// With unattended false it changes nothing.
+class TUnattendedRun {
+public:
+    TUnattendedRun(bool unattended, std::ostream& messages);
+    ~TUnattendedRun();
+    TUnattendedRun(const TUnattendedRun&) = delete;
+    TUnattendedRun& operator=(const TUnattendedRun&) = delete;
+
+private:
+    bool Unattended;
+    TLineDialogs LineDialogs;
+    TMemorySettings ScratchSettings;
+    std::optional<TDialogsGuard> DialogsGuard;
+    std::optional<TSettingsGuard> SettingsGuard;
+};
+
+// Shows the window, lets it lay itself out and saves its picture as a PNG file (--shot): 0, or 1
+// with a line on err when the file cannot be written.
+int SaveShot(QWidget& window, const std::string& shot, std::ostream& err);
 
 struct TStructPreviewRequest {
     std::string StructFile; // Windows-1251, read through the archive like any structure file

@@ -9,8 +9,6 @@
 #include "engine/SkStract.h"
 #include "platform/Codec1251.h"
 #include "platform/HostPath.h"
-#include "platform/MemoryServices.h"
-#include "platform/Modal.h"
 #include "platform/QtServices.h"
 #include "platform/QuitSignals.h"
 
@@ -19,31 +17,18 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMenu>
-#include <QPixmap>
 #include <QTranslator>
 
 #include <cstdio>
 #include <exception>
 #include <iostream>
-#include <memory>
 
 namespace {
 
 // The reader's own window. --dump and --shot run it unattended: messages on the error stream,
 // modal windows and menus closed at once, the user's stored positions and favorites untouched.
 int RunMainWindow(const TCommandLine& line, const std::string& shot) {
-    const bool unattended = line.Dump || !shot.empty();
-    TLineDialogs lineDialogs(std::cerr);
-    TMemorySettings scratchSettings;
-    std::unique_ptr<TDialogsGuard> dialogsGuard;
-    std::unique_ptr<TSettingsGuard> settingsGuard;
-    if (unattended) {
-        dialogsGuard = std::make_unique<TDialogsGuard>(&lineDialogs);
-        settingsGuard = std::make_unique<TSettingsGuard>(&scratchSettings);
-        SetModalRunner([](QWidget* window) { window->close(); });
-        SetMenuRunner([](QMenu*, const QPoint&) {});
-    }
+    const TUnattendedRun unattended(line.Dump || !shot.empty(), std::cerr);
     int status = 0;
     {
         TfrmMain window;
@@ -54,21 +39,12 @@ int RunMainWindow(const TCommandLine& line, const std::string& shot) {
                 std::cout << text << '\n';
             std::cout.flush();
         } else if (!shot.empty()) {
-            window.show();
-            QApplication::processEvents();
-            if (!window.grab().save(QString::fromStdString(shot), "PNG")) {
-                std::cerr << "chitalka: cannot write " << shot << '\n';
-                status = 1;
-            }
+            status = SaveShot(window, shot, std::cerr);
         } else {
             window.show();
             QuitOnTerminationSignals();
             status = QApplication::exec();
         }
-    }
-    if (unattended) {
-        SetModalRunner(nullptr);
-        SetMenuRunner(nullptr);
     }
     return status;
 }
