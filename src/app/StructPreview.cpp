@@ -100,7 +100,7 @@ int RunStructPreview(const TStructPreviewRequest& request, std::ostream& out, st
         auto form = std::make_unique<TfrmFORM>();
         auto engine = std::make_unique<TSkStract>(form.get(), request.StructFile);
         // A malformed value ends the build at its object; what was built stays and is shown.
-        RunGuarded([&] {
+        GuardedCall([&] {
             engine->LoadStructure();
             engine->Activate();
         });

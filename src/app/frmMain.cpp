@@ -78,13 +78,13 @@ TfrmMain::TfrmMain(QWidget* owner) : TSkForm(owner, QRect(194, 118, 696, 480)) {
     Engine->OnUnknownObject = [this](QWidget*, const std::string& section, const TStrings&,
                                      const std::string&) { UnknownObject(section); };
     // A malformed value ends the build at its object; what was built stays and works.
-    RunGuarded([&] { Engine->LoadStructure(); });
-    RunGuarded([&] { Engine->Activate(); });
+    GuardedCall([&] { Engine->LoadStructure(); });
+    GuardedCall([&] { Engine->Activate(); });
 
     FindObjects();
-    RunGuarded([&] { LoadTree("tree2.txt", 0); });
+    GuardedCall([&] { LoadTree("tree2.txt", 0); });
     if (Tree)
-        RunGuarded([&] {
+        GuardedCall([&] {
             Tree->SelectFirst();
             Tree->FireClick();
         });

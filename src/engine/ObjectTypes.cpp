@@ -1,6 +1,7 @@
 #include "engine/ObjectTypes.h"
 
 #include "engine/types/TypeSupport.h"
+#include "platform/Modal.h"
 
 #include <QPoint>
 #include <QWidget>
@@ -67,7 +68,7 @@ TActionRunner RunnerOf(TActionTable table) {
 
 std::function<void()> ClickHook(TSkStract& engine, QObject* sender) {
     TSkStract* e = &engine;
-    return [e, sender] { RunGuarded([&] { e->ClickControl(sender); }); };
+    return [e, sender] { GuardedCall([&] { e->ClickControl(sender); }); };
 }
 
 void ApplyButtonPosition(RHelpAction& action, const QWidget* button) {

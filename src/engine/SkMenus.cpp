@@ -11,6 +11,7 @@
 #include "forms/SkForm.h"
 #include "platform/Codec1251.h"
 #include "platform/ConvertError.h"
+#include "platform/Modal.h"
 #include "platform/Services.h"
 #include "platform/SkinFrame.h"
 
@@ -59,7 +60,9 @@ void TSkStract::BuildMenu(TSkPopMenu* menu, const std::string& section) {
                               "\r\n" + Ru("Caption, Action и можно Key"));
         return;
     }
-    menu->OnItemClick = [this](TSkItem* item) { RunGuarded([this, item] { ClickControl(item); }); };
+    menu->OnItemClick = [this](TSkItem* item) {
+        GuardedCall([this, item] { ClickControl(item); });
+    };
 
     for (const std::string& name : keys) {
         const std::string key = cp1251::Lower(name);

@@ -21,9 +21,10 @@
 #include "platform/Controls.h"
 #include "platform/ConvertError.h"
 #include "platform/Cursors.h"
+#include "platform/Modal.h"
 #include "platform/Notebook.h"
-#include "platform/QtText.h"
 #include "platform/PathNames.h"
+#include "platform/QtText.h"
 #include "platform/Services.h"
 #include "platform/SkinFrame.h"
 #include "viewer/SkHtml.h"
@@ -61,7 +62,7 @@ template <typename F> auto WhileAlive(const std::shared_ptr<int>& alive, F body)
     return [token = std::weak_ptr<int>(alive), body](auto&&... args) {
         if (token.expired())
             return;
-        RunGuarded([&] { body(args...); });
+        GuardedCall([&] { body(args...); });
     };
 }
 
@@ -76,7 +77,7 @@ public:
         auto* press = static_cast<QMouseEvent*>(event);
         if (press->button() != Qt::LeftButton)
             return false;
-        RunGuarded([&] { Form->FormMouseDown(press); });
+        GuardedCall([&] { Form->FormMouseDown(press); });
         return true;
     }
 
@@ -163,24 +164,6 @@ bool UsablePosition(const QRect& bounds) {
 }
 
 } // namespace
-
-void RunGuarded(const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const EConvertError& error) {
-        Dialogs().ShowMessage(error.what());
-    } catch (const EInOutError& error) {
-        Dialogs().ShowMessage(error.what());
-    } catch (const std::exception& error) {
-        Dialogs().ShowMessage(error.what());
-    } catch (...) {
-        Dialogs().ShowMessage(W("Непредвиденная ошибка"));
-    }
-}
-
-template <typename F> void TSkStract::Guarded(F&& body) {
-    RunGuarded(std::forward<F>(body));
-}
 
 // ---- life cycle ----
 

@@ -168,9 +168,6 @@ private:
     // does not end normally keeps them. Not while they are being read back.
     void StoreChangedFavorites();
     bool ReadingFavorites = false;
-    // Entry points from Qt events: run the body and show any error in a message box, so that no
-    // exception reaches the event loop.
-    template <typename F> void Guarded(F&& body);
 
     std::vector<QPointer<QObject>> All;
     std::vector<std::vector<QPointer<QObject>>> Lists; // by type, as TObjectTypes numbers them
@@ -189,7 +186,3 @@ private:
     // Handlers given to the form expire with the engine: the form outlives it.
     std::shared_ptr<int> Alive = std::make_shared<int>(0);
 };
-
-// Runs body; a conversion or file error (or any other exception of ours) is shown in a message
-// box instead of leaving through the caller. For every entry point from a Qt event or signal.
-void RunGuarded(const std::function<void()>& body);

@@ -40,7 +40,7 @@ TfrmFind::TfrmFind(TSkForm* owner, TFindHost* host)
     FEngine->OnUnknownObject = [this](QWidget*, const std::string& name, const TStrings&,
                                       const std::string&) { UnknownObject(name); };
     // A malformed value ends the build at its object; what was built still serves.
-    RunGuarded([this] {
+    GuardedCall([this] {
         FEngine->LoadStructure();
         FEngine->Activate();
     });
@@ -54,7 +54,7 @@ TfrmFind::TfrmFind(TSkForm* owner, TFindHost* host)
     }
     if (FResults) {
         connect(FResults, &QListWidget::itemClicked, this,
-                [this] { RunGuarded([this] { ResultClick(); }); });
+                [this] { GuardedCall([this] { ResultClick(); }); });
         FResults->installEventFilter(this);
     }
 }
@@ -220,7 +220,7 @@ bool TfrmFind::eventFilter(QObject* watched, QEvent* event) {
     if (watched == FResults.data() && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat()) {
-            RunGuarded([this] { ResultClick(); });
+            GuardedCall([this] { ResultClick(); });
             return true;
         }
     }

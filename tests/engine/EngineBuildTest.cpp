@@ -674,11 +674,11 @@ TEST_F(Build, AMalformedValueEndsTheBuildAndWhatWasBuiltStaysOwned) {
 }
 
 TEST_F(Build, GuardedRunsShowWhatWentWrong) {
-    RunGuarded([] { throw EConvertError(W("'x' — не число")); });
-    RunGuarded([] { throw EInOutError(W("нет файла")); });
-    RunGuarded([] { throw std::runtime_error("plain"); });
-    RunGuarded([] { throw 42; });
-    RunGuarded([] {});
+    GuardedCall([] { throw EConvertError(W("'x' — не число")); });
+    GuardedCall([] { throw EInOutError(W("нет файла")); });
+    GuardedCall([] { throw std::runtime_error("plain"); });
+    GuardedCall([] { throw 42; });
+    GuardedCall([] {});
     EXPECT_EQ(Messages(), (std::vector<std::string>{"'x' — не число", "нет файла", "plain",
                                                     "Непредвиденная ошибка"}));
 }

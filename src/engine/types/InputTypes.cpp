@@ -3,6 +3,7 @@
 
 #include "engine/types/TypeSupport.h"
 #include "platform/ConvertError.h"
+#include "platform/Modal.h"
 
 #include "SkinControl/SkInputs.h"
 #include "engine/SharedKeys.h"
@@ -23,7 +24,7 @@ void AddEditBox(TObjectTypes& types) {
         box->SetText({});
         TSkStract* e = &engine;
         box->Events.OnKeyUp = [e, box](int key, int shift) {
-            RunGuarded([&] { e->KeyControl(box, key, shift); });
+            GuardedCall([&] { e->KeyControl(box, key, shift); });
         };
         return box;
     };

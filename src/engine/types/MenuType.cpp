@@ -4,6 +4,7 @@
 
 #include "engine/types/TypeSupport.h"
 #include "platform/ConvertError.h"
+#include "platform/Modal.h"
 
 #include "SkinControl/SkPopMenu.h"
 #include "forms/SkForm.h"
@@ -14,7 +15,7 @@ void RegisterMenuType(TObjectTypes& types) {
         auto* menu = new TSkPopMenu(engine.Form);
         SetComponentName(menu, section);
         TSkStract* e = &engine;
-        menu->OnItemClick = [e](TSkItem* item) { RunGuarded([&] { e->ClickControl(item); }); };
+        menu->OnItemClick = [e](TSkItem* item) { GuardedCall([&] { e->ClickControl(item); }); };
         return menu;
     };
     d.ApplySection = [](TSkStract& e, QObject* object, const std::string& section) {

@@ -10,6 +10,7 @@
 #include "platform/Codec1251.h"
 #include "platform/Controls.h"
 #include "platform/ConvertError.h"
+#include "platform/Modal.h"
 #include "platform/Theme.h"
 #include "viewer/SkHtml.h"
 
@@ -87,10 +88,10 @@ void AddCheckableTree(TObjectTypes& types) {
         tree->Events.OnClick = ClickHook(engine, tree);
         // Items are no objects of their own: the tree stands for the item it has just selected.
         tree->OnItemSelected = [e, tree](QTreeWidgetItem* item) {
-            RunGuarded([&] { e->TreeExItemChanged(tree, item ? tree : nullptr); });
+            GuardedCall([&] { e->TreeExItemChanged(tree, item ? tree : nullptr); });
         };
         tree->Events.OnKeyDown = [e, tree](int key, int shift) {
-            RunGuarded([&] { e->KeyControl(tree, key, shift); });
+            GuardedCall([&] { e->KeyControl(tree, key, shift); });
         };
         return tree;
     };
