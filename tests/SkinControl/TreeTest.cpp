@@ -26,8 +26,8 @@ namespace {
 std::string FileText(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines)
-        text += W(line) + "\r\n";
-    return text;
+        text += line + "\n";
+    return DiscText(text);
 }
 
 std::string Caption(const QTreeWidgetItem* item) {

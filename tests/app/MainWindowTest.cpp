@@ -127,17 +127,6 @@ std::string DocBytes(const std::string& name) {
     return bytes;
 }
 
-// UTF-8 text as the disc stores it: Windows-1251 with CR LF line ends.
-std::string DiscText(const std::string& utf8) {
-    std::string text;
-    for (char c : utf8) {
-        if (c == '\n')
-            text += '\r';
-        text += c;
-    }
-    return W(text);
-}
-
 // Public: the tables of cases act on the fixture.
 class MainWindow : public ::testing::Test {
 public:

@@ -11,12 +11,21 @@
 
 namespace fs = std::filesystem;
 
+std::string DiscText(const std::string& utf8) {
+    std::string text;
+    for (char c : utf8) {
+        if (c == '\n')
+            text += '\r';
+        text += c;
+    }
+    return W(text);
+}
+
 TTempDir::TTempDir() {
     static std::atomic<int> counter{0};
     std::random_device random;
-    Root = fs::temp_directory_path() /
-           ("chitalka-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
-            std::to_string(random()));
+    Root = fs::temp_directory_path() / ("chitalka-test-" + std::to_string(getpid()) + "-" +
+                                        std::to_string(counter++) + "-" + std::to_string(random()));
     fs::create_directories(Root);
 }
 
@@ -25,7 +34,9 @@ TTempDir::~TTempDir() {
     fs::remove_all(Root, ec);
 }
 
-std::string TTempDir::Folder() const { return FromHostPath(Root.string()) + "/"; }
+std::string TTempDir::Folder() const {
+    return FromHostPath(Root.string()) + "/";
+}
 
 fs::path TTempDir::Write(const std::string& relative, const std::string& bytes) const {
     const fs::path path = Root / relative;

@@ -8,7 +8,11 @@
 #include <string>
 
 // Windows-1251 bytes of a UTF-8 literal.
-inline std::string W(const std::string& utf8) { return cp1251::FromUtf8(utf8); }
+inline std::string W(const std::string& utf8) {
+    return cp1251::FromUtf8(utf8);
+}
+// UTF-8 text as the disc stores it: Windows-1251 with CR LF line ends.
+std::string DiscText(const std::string& utf8);
 
 // A fresh folder under the system's temporary folder, removed with the object.
 class TTempDir {

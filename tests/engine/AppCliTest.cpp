@@ -74,13 +74,7 @@ TRun RunReader(const TTempDir& dir, const std::string& arguments) {
 
 // A structure file as the disc stores it: Windows-1251, CR LF.
 void WriteStruct(const TTempDir& dir, const std::string& name, const std::string& utf8) {
-    std::string text;
-    for (char c : utf8) {
-        if (c == '\n')
-            text += '\r';
-        text += c;
-    }
-    dir.Write(name, W(text));
+    dir.Write(name, DiscText(utf8));
 }
 
 TEST(Preview, DumpListsEveryObjectInCreationOrder) {

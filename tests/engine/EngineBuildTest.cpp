@@ -75,13 +75,7 @@ protected:
 
     // A disc file: UTF-8 text stored as Windows-1251 with CR LF line ends.
     void File(const std::string& name, const std::string& utf8) const {
-        std::string text;
-        for (char c : utf8) {
-            if (c == '\n')
-                text += '\r';
-            text += c;
-        }
-        Disc.Write(name, W(text));
+        Disc.Write(name, DiscText(utf8));
     }
 
     // Writes the structure file and builds a window from it.

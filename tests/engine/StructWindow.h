@@ -11,8 +11,8 @@
 #include "SkinControl/SkPanels.h"
 #include "SkinControl/SkPopMenu.h"
 #include "SkinControl/SkSimple.h"
-#include "forms/SkForm.h"
 #include "engine/SkStract.h"
+#include "forms/SkForm.h"
 #include "platform/Codec1251.h"
 #include "platform/HostPath.h"
 #include "platform/MemoryServices.h"
@@ -52,13 +52,7 @@ public:
 
     // Writes a file of the disc: UTF-8 text stored as Windows-1251 with CR LF line ends.
     void File(const std::string& name, const std::string& utf8) const {
-        std::string text;
-        for (char c : utf8) {
-            if (c == '\n')
-                text += '\r';
-            text += c;
-        }
-        Dir.Write(name, W(text));
+        Dir.Write(name, DiscText(utf8));
     }
 
     // Writes the structure file and builds a window from it (no OnAction unless set before).
