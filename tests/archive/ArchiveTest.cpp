@@ -1,5 +1,6 @@
+#include "DiscFixture.h"
+
 #include "archive/Archive.h"
-#include "archive/ArchiveWriter.h"
 #include "common/TestSupport.h"
 #include "platform/HostPath.h"
 #include "platform/MemoryServices.h"
@@ -13,22 +14,6 @@
 namespace {
 
 const std::string kSignatureMessage = W("Неверная сигнатура архива");
-std::string NotFound(const std::string& name) {
-    return W("Не найден файл \r\n") + name;
-}
-
-void PutInt(std::string& out, uint64_t value, int width) {
-    for (int i = 0; i < width; ++i)
-        out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-// "BMA", reserved bytes, the given 8-byte directory offset.
-std::string Header(uint64_t dirOffset) {
-    std::string out = "BMA";
-    PutInt(out, 0, 4);
-    PutInt(out, dirOffset, 8);
-    return out;
-}
 
 struct TRawEntry {
     std::string Name;

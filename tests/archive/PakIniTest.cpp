@@ -1,5 +1,6 @@
+#include "DiscFixture.h"
+
 #include "archive/Archive.h"
-#include "archive/ArchiveWriter.h"
 #include "archive/PakIniFile.h"
 #include "archive/ResourceLoaders.h"
 #include "common/TestSupport.h"
@@ -21,31 +22,6 @@ std::string Dump(const TPakIniFile& ini) {
             out += (line.IsKey ? line.Key + "=" + line.Value : "|" + line.Key) + "\n";
     }
     return out;
-}
-
-// A disc in a temporary program folder: an archive of the given entries, messages recorded.
-class TDisc {
-public:
-    explicit TDisc(const std::vector<TArchiveItem>& items) : Guard(&Dialogs) {
-        CloseArchive();
-        SetProgramFolderOverride(Dir.Folder());
-        Dir.Write("interface.dat", BuildArchive(items));
-        EXPECT_TRUE(OpenArchive("interface.dat"));
-    }
-    ~TDisc() {
-        CloseArchive();
-        SetProgramFolderOverride("");
-    }
-    TDisc(const TDisc&) = delete;
-    TDisc& operator=(const TDisc&) = delete;
-
-    TTempDir Dir;
-    TRecordingDialogs Dialogs;
-    TDialogsGuard Guard;
-};
-
-std::string NotFound(const std::string& name) {
-    return W("Не найден файл \r\n") + name;
 }
 
 } // namespace

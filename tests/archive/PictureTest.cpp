@@ -1,5 +1,6 @@
+#include "DiscFixture.h"
+
 #include "archive/Archive.h"
-#include "archive/ArchiveWriter.h"
 #include "archive/Bitmap.h"
 #include "archive/BmpCodec.h"
 #include "archive/JpegCodec.h"
@@ -512,27 +513,6 @@ int MaxDifference(const TBitmap& a, const TBitmap& b) {
             most = std::max(most, MaxChannelDifference(a.Pixel(x, y), b.Pixel(x, y)));
     return most;
 }
-
-// A disc in a temporary program folder: an archive of the given entries, messages recorded.
-class TDisc {
-public:
-    explicit TDisc(const std::vector<TArchiveItem>& items) : Guard(&Dialogs) {
-        CloseArchive();
-        SetProgramFolderOverride(Dir.Folder());
-        Dir.Write("interface.dat", BuildArchive(items));
-        EXPECT_TRUE(OpenArchive("interface.dat"));
-    }
-    ~TDisc() {
-        CloseArchive();
-        SetProgramFolderOverride("");
-    }
-    TDisc(const TDisc&) = delete;
-    TDisc& operator=(const TDisc&) = delete;
-
-    TTempDir Dir;
-    TRecordingDialogs Dialogs;
-    TDialogsGuard Guard;
-};
 
 } // namespace
 

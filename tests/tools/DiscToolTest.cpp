@@ -1,6 +1,7 @@
 // chitalka-disc run as a subprocess, the way a disc author runs it.
 
 #include "archive/ArchiveWriter.h"
+#include "archive/DiscFixture.h"
 #include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -42,18 +43,6 @@ bool Contains(const std::string& text, const std::string& part) {
 
 std::string Utf8(const std::string& cp1251Text) {
     return cp1251::ToUtf8(cp1251Text);
-}
-
-void PutInt(std::string& out, uint64_t value, int width) {
-    for (int i = 0; i < width; ++i)
-        out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-std::string Header(uint64_t dirOffset) {
-    std::string out = "BMA";
-    PutInt(out, 0, 4);
-    PutInt(out, dirOffset, 8);
-    return out;
 }
 
 // Every regular file under a folder: relative UTF-8 name -> bytes.
