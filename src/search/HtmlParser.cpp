@@ -1,5 +1,7 @@
 #include "search/HtmlParser.h"
 
+#include "search/ByteScan.h"
+
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -148,26 +150,10 @@ const char* Find(const char* from, const char* to, char c) {
 
 // The tokens are short, so the scans below run inline rather than as library calls.
 #if defined(__SSE2__)
-inline unsigned Matches16(__m128i block, char c) {
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(c))));
-}
 inline __m128i Load16(const char* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 #endif
-
-// The first c in [p, end), or null.
-inline const char* FindShort(const char* p, const char* end, char c) {
-#if defined(__SSE2__)
-    for (; end - p >= 16; p += 16)
-        if (const unsigned m = Matches16(Load16(p), c))
-            return p + __builtin_ctz(m);
-#endif
-    for (; p < end; ++p)
-        if (*p == c)
-            return p;
-    return nullptr;
-}
 
 void AppendDecoded(std::string_view text, std::string& out) {
     // Written through a pointer into room made once: decoded text is never longer than its
@@ -183,7 +169,7 @@ void AppendDecoded(std::string_view text, std::string& out) {
     const char* const end = p + text.size();
     const char* semi = nullptr; // the first ";" after the last "&" looked at, kept while ahead
     while (p < end) {
-        const char* amp = FindShort(p, end, '&');
+        const char* amp = FindByte(p, end, '&');
         if (!amp) {
             copy(p, end);
             break;
@@ -198,12 +184,12 @@ void AppendDecoded(std::string_view text, std::string& out) {
             ++stop;
         if (stop == near) {
             if (!semi || semi <= amp)
-                semi = FindShort(amp + 1, end, ';');
+                semi = FindByte(amp + 1, end, ';');
             if (!semi) {
                 copy(amp, end);
                 break;
             }
-            const char* next = FindShort(amp + 1, semi, '&');
+            const char* next = FindByte(amp + 1, semi, '&');
             stop = next ? next : semi;
         }
         if (*stop == '&') {
@@ -306,24 +292,6 @@ void SplitLines(std::string_view text, std::vector<std::string>& lines) {
         if (end < text.size() && text[end++] == '\r' && end < text.size() && text[end] == '\n')
             ++end;
         start = end;
-    }
-}
-
-// The first set bit of bits in [from, to), or to.
-inline size_t FirstBit(const std::vector<uint64_t>& bits, size_t from, size_t to) {
-    if (from >= to)
-        return to;
-    size_t w = from >> 6;
-    const size_t last = (to - 1) >> 6;
-    uint64_t m = bits[w] & (~uint64_t(0) << (from & 63));
-    for (;;) {
-        if (m != 0) {
-            const size_t at = (w << 6) + static_cast<size_t>(__builtin_ctzll(m));
-            return at < to ? at : to;
-        }
-        if (w == last)
-            return to;
-        m = bits[++w];
     }
 }
 
@@ -887,7 +855,7 @@ bool TLegHtmlParser::ReadAttributes(size_t& p) {
         size_t valueEnd = 0;
         if (T[p] == '"' || T[p] == '\'') {
             value = p + 1;
-            const char* close = FindShort(T + value, T + N, T[p]);
+            const char* close = FindByte(T + value, T + N, T[p]);
             if (!close)
                 return false;
             valueEnd = static_cast<size_t>(close - T);
@@ -920,7 +888,7 @@ size_t TLegHtmlParser::ReadMarkup(size_t s) {
     Raw.clear();
     if (declaration) {
         name = ++p;
-        const char* gt = FindShort(T + p, T + N, '>');
+        const char* gt = FindByte(T + p, T + N, '>');
         if (!gt) {
             Fail(heMarkupEnded, N + 1);
             return N;
