@@ -1,6 +1,6 @@
 #pragma once
-// The scans the tokenizer and the matching rule share. Their runs are short, so the scans are
-// inline rather than library calls, sixteen bytes at a time where SSE2 is there.
+// The scans the tokenizer and the matching rule share, and their inlining. Their runs are short,
+// so the scans are inline rather than library calls, sixteen bytes at a time where SSE2 is there.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +8,15 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+
+// For the steps that must run inline in the scanning loops (the parser's per-token steps, the
+// rule's check of a run): they run once per token or run, and a call would cost as much as they
+// do.
+#if defined(__GNUC__)
+#define CHITALKA_HOT_INLINE __attribute__((always_inline)) inline
+#else
+#define CHITALKA_HOT_INLINE inline
 #endif
 
 // The first c in [p, end), or null.

@@ -4,17 +4,6 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-// The per-token steps run inline in Parse's loop: tokens are short, calls would cost as much.
-#if defined(__GNUC__)
-#define CHITALKA_HOT_INLINE __attribute__((always_inline)) inline
-#else
-#define CHITALKA_HOT_INLINE inline
-#endif
-
 namespace {
 
 constexpr std::array<std::string_view, 256> MakeEntityNames() {

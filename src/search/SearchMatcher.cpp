@@ -7,17 +7,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-// The rule's check of a run runs inline in the parser's handler: it is called once per run.
-#if defined(__GNUC__)
-#define CHITALKA_HOT_INLINE __attribute__((always_inline)) inline
-#else
-#define CHITALKA_HOT_INLINE inline
-#endif
-
 namespace {
 
 // The bytes whose lower case is c, c itself first.
