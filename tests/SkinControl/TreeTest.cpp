@@ -115,12 +115,7 @@ protected:
         tree->LoadTreeExFile(File("tree_ex.txt", lines));
         return tree;
     }
-    std::vector<std::string> Messages() const {
-        std::vector<std::string> texts;
-        for (const std::string& text : Recorded.Messages())
-            texts.push_back(cp1251::ToUtf8(text));
-        return texts;
-    }
+    std::vector<std::string> Messages() const { return Utf8Texts(Recorded.Messages()); }
     TTempDir Dir;
 };
 

@@ -204,12 +204,7 @@ public:
         Window->DoAction(action);
     }
 
-    TTexts Messages() const {
-        TTexts texts;
-        for (const std::string& text : Dialogs.Messages())
-            texts.push_back(cp1251::ToUtf8(text));
-        return texts;
-    }
+    TTexts Messages() const { return Utf8Texts(Dialogs.Messages()); }
     // A lookup report as the engine words it.
     static std::string Missing(const std::string& name) {
         return "struct_main.txt\r\nGetComponent. Не найден контрол: " + name;

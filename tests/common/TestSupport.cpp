@@ -21,6 +21,14 @@ std::string DiscText(const std::string& utf8) {
     return W(text);
 }
 
+std::vector<std::string> Utf8Texts(const std::vector<std::string>& texts) {
+    std::vector<std::string> out;
+    out.reserve(texts.size());
+    for (const std::string& text : texts)
+        out.push_back(cp1251::ToUtf8(text));
+    return out;
+}
+
 TTempDir::TTempDir() {
     static std::atomic<int> counter{0};
     std::random_device random;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // Windows-1251 bytes of a UTF-8 literal.
 inline std::string W(const std::string& utf8) {
@@ -13,6 +14,8 @@ inline std::string W(const std::string& utf8) {
 }
 // UTF-8 text as the disc stores it: Windows-1251 with CR LF line ends.
 std::string DiscText(const std::string& utf8);
+// UTF-8 of Windows-1251 texts (recorded messages, list items), to compare with literals.
+std::vector<std::string> Utf8Texts(const std::vector<std::string>& texts);
 
 // A fresh folder under the system's temporary folder, removed with the object.
 class TTempDir {

@@ -104,12 +104,7 @@ protected:
     }
     QWidget* Page() const { return Form->Notebook->Page(Engine->PageIndex); }
 
-    std::vector<std::string> Messages() const {
-        std::vector<std::string> texts;
-        for (const std::string& text : Dialogs.Messages())
-            texts.push_back(cp1251::ToUtf8(text));
-        return texts;
-    }
+    std::vector<std::string> Messages() const { return Utf8Texts(Dialogs.Messages()); }
     static std::string Report(const std::string& utf8, const std::string& file = kFile) {
         return file + "\r\n" + utf8;
     }

@@ -35,14 +35,6 @@ std::vector<std::string> Actions(const TSkPopMenu* menu) {
     return actions;
 }
 
-std::vector<std::string> Favorites(const TSkStract& engine) {
-    std::vector<std::string> list;
-    if (engine.Favorites)
-        for (const std::string& entry : *engine.Favorites)
-            list.push_back(cp1251::ToUtf8(entry));
-    return list;
-}
-
 std::string Setting(const TStructWindow& w, const std::string& name) {
     const auto it = w.Store.Values.find("software/fav/" + name);
     return it == w.Store.Values.end() ? "<none>" : cp1251::ToUtf8(it->second);

@@ -83,12 +83,7 @@ public:
     void Run(const std::string& utf8Command) const { Engine->RunCommand(W(utf8Command)); }
 
     // Message and error texts in order, as UTF-8.
-    std::vector<std::string> Messages() const {
-        std::vector<std::string> texts;
-        for (const std::string& text : Dialogs.Messages())
-            texts.push_back(cp1251::ToUtf8(text));
-        return texts;
-    }
+    std::vector<std::string> Messages() const { return Utf8Texts(Dialogs.Messages()); }
     // An error report as ReportError words it.
     static std::string Report(const std::string& utf8) {
         return std::string(kFile) + "\r\n" + utf8;
@@ -115,3 +110,8 @@ private:
     TSettingsGuard SettingsGuard{&Store};
     TShellGuard ShellGuard{&ShellLog};
 };
+
+// The engine's favorites list as UTF-8; empty while it has none.
+inline std::vector<std::string> Favorites(const TSkStract& engine) {
+    return engine.Favorites ? Utf8Texts(*engine.Favorites) : std::vector<std::string>();
+}

@@ -80,14 +80,6 @@ std::vector<std::string> Items(const TSkPopMenu* menu) {
     return items;
 }
 
-std::vector<std::string> Favorites(const TSkStract& engine) {
-    std::vector<std::string> list;
-    if (engine.Favorites)
-        for (const std::string& entry : *engine.Favorites)
-            list.push_back(cp1251::ToUtf8(entry));
-    return list;
-}
-
 void SendKey(QWidget* target, QEvent::Type type, int key, const QString& text = {}) {
     QKeyEvent event(type, key, Qt::NoModifier, text);
     QApplication::sendEvent(target, &event);

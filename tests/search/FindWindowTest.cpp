@@ -143,12 +143,7 @@ public:
             titles.push_back(cp1251::ToUtf8(FromQString(Results()->item(i)->text())));
         return titles;
     }
-    TTexts Values() const {
-        TTexts values;
-        for (const std::string& value : Results()->ItemValues)
-            values.push_back(cp1251::ToUtf8(value));
-        return values;
-    }
+    TTexts Values() const { return Utf8Texts(Results()->ItemValues); }
     TTexts BoxItems() const {
         TTexts items;
         for (int i = 0; i < Box()->count(); ++i)
@@ -158,12 +153,7 @@ public:
     std::string Message() const {
         return cp1251::ToUtf8(Window->Engine()->GetLabel("lb_message")->FullCaption);
     }
-    TTexts Messages() const {
-        TTexts texts;
-        for (const std::string& text : Dialogs.Messages())
-            texts.push_back(cp1251::ToUtf8(text));
-        return texts;
-    }
+    TTexts Messages() const { return Utf8Texts(Dialogs.Messages()); }
 
     TTempDir Disc;
     TRecordingDialogs Dialogs;
