@@ -128,7 +128,7 @@ std::string DocBytes(const std::string& name) {
 }
 
 // Public: the tables of cases act on the fixture.
-class MainWindow : public ::testing::Test {
+class MainWindow : public ::testing::Test, public TRecordedServices {
 public:
     MainWindow() : OldFolder(QDir::currentPath()) {
         CloseArchive();
@@ -246,8 +246,6 @@ public:
 
     TTempDir Disc;
     TTempDir Elsewhere; // where exported files go
-    TRecordingDialogs Dialogs;
-    TMemorySettings Store;
     std::function<void(QWidget*)> OnModal;
     std::function<void(QMenu*)> OnMenu;
     int ModalRuns = 0;
@@ -256,8 +254,6 @@ public:
 
 private:
     QString OldFolder;
-    TDialogsGuard DialogsGuard{&Dialogs};
-    TSettingsGuard SettingsGuard{&Store};
 };
 
 // ---- start-up ----

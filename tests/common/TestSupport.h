@@ -3,6 +3,7 @@
 // turned into the system's Windows-1251 text.
 
 #include "platform/Codec1251.h"
+#include "platform/MemoryServices.h"
 
 #include <filesystem>
 #include <string>
@@ -37,3 +38,15 @@ private:
 std::string ReadFileBytes(const std::filesystem::path& path);
 std::string FixturePath(const std::string& relative); // under tests/fixtures
 std::string BinaryDir();                              // the build folder
+
+// Messages and dialogs recorded and settings kept in memory while the object lives: the services
+// of a fixture that builds windows.
+class TRecordedServices {
+public:
+    TRecordingDialogs Dialogs;
+    TMemorySettings Store;
+
+private:
+    TDialogsGuard DialogsGuard{&Dialogs};
+    TSettingsGuard SettingsGuard{&Store};
+};

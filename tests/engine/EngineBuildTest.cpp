@@ -47,7 +47,7 @@ namespace {
 
 // A temporary disc of loose files, every message recorded, settings in memory, modal windows run
 // by a hook and the program's end replaced by a counter.
-class Build : public ::testing::Test {
+class Build : public ::testing::Test, public TRecordedServices {
 protected:
     static constexpr const char* kFile = "struct_test.txt";
 
@@ -110,17 +110,11 @@ protected:
     }
 
     TTempDir Disc;
-    TRecordingDialogs Dialogs;
-    TMemorySettings Store;
     std::function<void(QWidget*)> OnModal;
     int ModalRuns = 0;
     int Terminations = 0;
     std::unique_ptr<TSkForm> Form;
     std::unique_ptr<TSkStract> Engine;
-
-private:
-    TDialogsGuard DialogsGuard{&Dialogs};
-    TSettingsGuard SettingsGuard{&Store};
 };
 
 // ---- order of creation ----

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-class TStructWindow {
+class TStructWindow : public TRecordedServices {
 public:
     static constexpr const char* kFile = "struct_test.txt";
 
@@ -95,8 +95,6 @@ public:
     };
 
     TTempDir Dir;
-    TRecordingDialogs Dialogs;
-    TMemorySettings Store;
     TRecordingShell ShellLog;
     std::function<void(const RHelpAction&)> OnAction;
     std::function<void(QWidget*)> OnModal;
@@ -106,8 +104,6 @@ public:
     std::unique_ptr<TSkStract> Engine;
 
 private:
-    TDialogsGuard DialogsGuard{&Dialogs};
-    TSettingsGuard SettingsGuard{&Store};
     TShellGuard ShellGuard{&ShellLog};
 };
 

@@ -69,7 +69,7 @@ public:
 };
 
 // Public: the tables of cases act on the fixture.
-class FindWindow : public ::testing::Test {
+class FindWindow : public ::testing::Test, public TRecordedServices {
 public:
     FindWindow() {
         CloseArchive();
@@ -156,16 +156,10 @@ public:
     TTexts Messages() const { return Utf8Texts(Dialogs.Messages()); }
 
     TTempDir Disc;
-    TRecordingDialogs Dialogs;
-    TMemorySettings Store;
     TFakeHost Host;
     std::function<void(QWidget*)> OnModal;
     int ModalRuns = 0;
     std::unique_ptr<TfrmFind> Window;
-
-private:
-    TDialogsGuard DialogsGuard{&Dialogs};
-    TSettingsGuard SettingsGuard{&Store};
 };
 
 // --- the matching rule
