@@ -12,7 +12,7 @@ TSkSkin::~TSkSkin() = default;
 bool TSkSkin::RegisterSkin(const std::string& path) {
     if (path.empty())
         return false;
-    const std::string name = FileNameOf(path);
+    const std::string name = paths::FileNameOf(path);
     for (const AExEngine& entry : Entries)
         if (cp1251::EqualNoCase(entry.FileName, name))
             return false;
@@ -21,7 +21,7 @@ bool TSkSkin::RegisterSkin(const std::string& path) {
 }
 
 TThemeLink* TSkSkin::FindSkin(const std::string& name) const {
-    const std::string fileName = FileNameOf(name);
+    const std::string fileName = paths::FileNameOf(name);
     for (const AExEngine& entry : Entries)
         if (cp1251::EqualNoCase(entry.FileName, fileName))
             return entry.Link.get();

@@ -50,12 +50,12 @@ QTemporaryDir* PictureFolder() {
 // A picture's name joined to the skin file's folder: "." and ".." resolved, "\" between the
 // parts, so it is the archive's own spelling of a name below the disc's root.
 std::string PictureName(const std::string& skinPath, const std::string& name) {
-    std::string joined = IsAbsolutePath(name) ? name : FolderOf(skinPath) + name;
+    std::string joined = IsAbsolutePath(name) ? name : paths::FolderOf(skinPath) + name;
     // An absolute name's root stays as written: "/" is what makes it absolute here.
     for (size_t i = IsAbsolutePath(joined) ? 1 : 0; i < joined.size(); ++i)
         if (joined[i] == '/')
             joined[i] = '\\';
-    std::string folded = FoldDotSteps(joined);
+    std::string folded = paths::FoldDotSteps(joined);
     if (folded.size() > 1 && IsPathSeparator(folded.back()))
         folded.pop_back();
     return folded;

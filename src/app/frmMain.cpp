@@ -39,7 +39,7 @@ std::string FilePart(const std::string& name) {
 
 // The name with its extension (if any) replaced by ".doc".
 std::string DocName(const std::string& name) {
-    return WithoutExtension(name) + ".doc";
+    return paths::WithoutExtension(name) + ".doc";
 }
 
 // The view's context menu is the window's decision (it depends on the document shown), so the
@@ -343,7 +343,7 @@ void TfrmMain::ExportDoc() {
     const std::string docName = DocName(document);
     if (!PackFileExists(docName))
         return;
-    const std::string target = Dialogs().SaveFileDialog(FileNameOf(docName), "doc", "*.doc");
+    const std::string target = Dialogs().SaveFileDialog(paths::FileNameOf(docName), "doc", "*.doc");
     if (target.empty())
         return;
     const TPack pack(docName);

@@ -162,7 +162,7 @@ bool OpenArchive(const std::string& fileName) {
         // Also for the same name: reading the directory again must not append it twice.
         CloseArchive();
         pack.ArchiveName = fileName;
-        if (const std::string folder = FolderOf(fileName); !folder.empty())
+        if (const std::string folder = paths::FolderOf(fileName); !folder.empty())
             pack.BasePath = WithBackslash(ExpandPath(folder, ProgramDir()));
         pack.ArchiveStream = std::fopen(host->c_str(), "rb");
         if (!pack.ArchiveStream)

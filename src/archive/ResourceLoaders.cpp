@@ -17,7 +17,7 @@ TStrings LoadPackStrings(const std::string& name) {
 }
 
 TBitmap LoadPackBitmap(const std::string& name) {
-    const std::string extension = ExtensionOf(name);
+    const std::string extension = paths::ExtensionOf(name);
     const TPack pack(name);
     if (pack.Empty())
         return {};

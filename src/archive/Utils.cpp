@@ -50,7 +50,7 @@ std::string ExpandPath(const std::string& name, const std::string& baseFolder) {
     if (stepsUp > 0) {
         std::string folder = WithoutBackslash(base);
         for (int i = 0; i < stepsUp; ++i) {
-            const std::string parent = FolderOf(folder);
+            const std::string parent = paths::FolderOf(folder);
             if (parent.empty())
                 break; // a drive or bare name has no parent
             if (parent.size() == 1) {

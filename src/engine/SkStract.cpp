@@ -135,8 +135,8 @@ void SetPageColor(QWidget* page, TColor color) {
 
 // The file name without folder and extension.
 std::string FileStem(const std::string& name) {
-    const std::string stem = WithoutExtension(FileNameOf(name));
-    return stem.empty() ? FileNameOf(name) : stem; // ".name" is all stem
+    const std::string stem = paths::WithoutExtension(paths::FileNameOf(name));
+    return stem.empty() ? paths::FileNameOf(name) : stem; // ".name" is all stem
 }
 
 TStrings SplitNames(const std::string& text) {

@@ -122,7 +122,7 @@ std::string ExecutableFile() {
 std::string ProgramFolder() {
     std::string folder = gProgramFolderOverride;
     if (folder.empty()) {
-        folder = FolderOf(ExecutableFile());
+        folder = paths::FolderOf(ExecutableFile());
     }
     if (folder.empty() || !IsPathSeparator(folder.back()))
         folder += '/';

@@ -32,6 +32,8 @@ size_t RootLength(const std::string& path) {
 
 } // namespace
 
+namespace paths {
+
 std::string FolderOf(const std::string& name) {
     const size_t slash = LastSeparator(name);
     return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
@@ -88,3 +90,5 @@ std::string FoldDotSteps(const std::string& path) {
         out += path.back();
     return out;
 }
+
+} // namespace paths

@@ -1,8 +1,11 @@
 #pragma once
 // Names cut into their parts: folder, file name, extension, and "." and ".." steps folded. "\" and
-// "/" are both separators; the names are Windows-1251 and are not looked up anywhere.
+// "/" are both separators; the names are Windows-1251 and are not looked up anywhere. In a
+// namespace of their own: document/DocumentNames still has link-name versions of some of them.
 
 #include <string>
+
+namespace paths {
 
 // The folder of a name with its trailing separator; "" for a bare name.
 std::string FolderOf(const std::string& name);
@@ -18,3 +21,5 @@ std::string WithoutExtension(const std::string& name);
 // name keeps the ".." steps it cannot fold ("..\a" stays). The separators stay as written, and so
 // does a trailing one.
 std::string FoldDotSteps(const std::string& path);
+
+} // namespace paths

@@ -19,10 +19,10 @@ TEST(PathNames, NamesCutIntoFolderFileAndExtension) {
         {"", "", "", "", ""},
     };
     for (const TCase& c : cases) {
-        EXPECT_EQ(FolderOf(c.Name), c.Folder) << c.Name;
-        EXPECT_EQ(FileNameOf(c.Name), c.File) << c.Name;
-        EXPECT_EQ(ExtensionOf(c.Name), c.Extension) << c.Name;
-        EXPECT_EQ(WithoutExtension(c.Name), c.Bare) << c.Name;
+        EXPECT_EQ(paths::FolderOf(c.Name), c.Folder) << c.Name;
+        EXPECT_EQ(paths::FileNameOf(c.Name), c.File) << c.Name;
+        EXPECT_EQ(paths::ExtensionOf(c.Name), c.Extension) << c.Name;
+        EXPECT_EQ(paths::WithoutExtension(c.Name), c.Bare) << c.Name;
     }
 }
 
@@ -51,5 +51,5 @@ TEST(PathNames, DotStepsFoldAsABrowserFoldsThem) {
         {"", ""},
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(FoldDotSteps(c.Path), c.Folded) << c.Path;
+        EXPECT_EQ(paths::FoldDotSteps(c.Path), c.Folded) << c.Path;
 }

@@ -30,7 +30,7 @@ namespace {
 std::string EntryCaption(const THtmlHistoryEntry& entry) {
     if (!entry.Title.empty())
         return entry.Title;
-    return FileNameOf(entry.File);
+    return paths::FileNameOf(entry.File);
 }
 
 } // namespace
