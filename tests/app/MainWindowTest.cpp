@@ -4,6 +4,7 @@
 // saving the ".doc", unknown commands and objects, a window without one of its objects, the
 // search window and the state lines of --dump.
 
+#include "common/ModalWatch.h"
 #include "common/TestSupport.h"
 
 #include "SkinControl/SkButtons.h"
@@ -128,16 +129,11 @@ std::string DocBytes(const std::string& name) {
 }
 
 // Public: the tables of cases act on the fixture.
-class MainWindow : public ::testing::Test, public TRecordedServices {
+class MainWindow : public ::testing::Test, public TRecordedServices, public TModalWatch {
 public:
     MainWindow() : OldFolder(QDir::currentPath()) {
         CloseArchive();
         SetProgramFolderOverride(Disc.Folder());
-        SetModalRunner([this](QWidget* window) {
-            ++ModalRuns;
-            if (OnModal)
-                OnModal(window);
-        });
         // The menu's before-open event fires as a real popup fires it; then the menu is noted.
         SetMenuRunner([this](QMenu* menu, const QPoint& at) {
             emit menu->aboutToShow();
@@ -148,7 +144,6 @@ public:
     }
     ~MainWindow() override {
         Window.reset();
-        SetModalRunner(nullptr);
         SetMenuRunner(nullptr);
         CloseArchive();
         SetProgramFolderOverride("");
@@ -246,9 +241,7 @@ public:
 
     TTempDir Disc;
     TTempDir Elsewhere; // where exported files go
-    std::function<void(QWidget*)> OnModal;
     std::function<void(QMenu*)> OnMenu;
-    int ModalRuns = 0;
     std::vector<TPopup> Popups;
     std::unique_ptr<TfrmMain> Window;
 

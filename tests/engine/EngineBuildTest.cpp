@@ -2,6 +2,7 @@
 // come, pages of a window, percentages and anchors, the window's keys, secondary windows, saved
 // positions, lookups, the registry's ownership, the splash window, and the engine's helpers.
 
+#include "common/ModalWatch.h"
 #include "common/TestSupport.h"
 
 #include "SkinControl/SkButtons.h"
@@ -47,19 +48,13 @@ namespace {
 
 // A temporary disc of loose files, every message recorded, settings in memory, modal windows run
 // by a hook and the program's end replaced by a counter.
-class Build : public ::testing::Test, public TRecordedServices {
+class Build : public ::testing::Test, public TRecordedServices, public TModalWatch {
 protected:
     static constexpr const char* kFile = "struct_test.txt";
 
-    Build() {
+    Build() : TModalWatch(true) {
         CloseArchive();
         SetProgramFolderOverride(Disc.Folder());
-        SetModalRunner([this](QWidget* window) {
-            ++ModalRuns;
-            if (OnModal)
-                OnModal(window);
-            window->close();
-        });
         SetMenuRunner([](QMenu*, const QPoint&) {});
         TSkForm::SetTerminateHook([this] { ++Terminations; });
     }
@@ -67,7 +62,6 @@ protected:
         Engine.reset();
         Form.reset();
         TSkForm::SetTerminateHook(nullptr);
-        SetModalRunner(nullptr);
         SetMenuRunner(nullptr);
         CloseArchive();
         SetProgramFolderOverride("");
@@ -110,8 +104,6 @@ protected:
     }
 
     TTempDir Disc;
-    std::function<void(QWidget*)> OnModal;
-    int ModalRuns = 0;
     int Terminations = 0;
     std::unique_ptr<TSkForm> Form;
     std::unique_ptr<TSkStract> Engine;

@@ -3,6 +3,7 @@
 // with every message recorded, settings in memory, a shell that only records, and modal windows
 // and menus run by hooks, so nothing ever blocks.
 
+#include "common/ModalWatch.h"
 #include "common/TestSupport.h"
 
 #include "SkinControl/SkButtons.h"
@@ -25,7 +26,7 @@
 #include <string>
 #include <vector>
 
-class TStructWindow : public TRecordedServices {
+class TStructWindow : public TRecordedServices, public TModalWatch {
 public:
     static constexpr const char* kFile = "struct_test.txt";
 
@@ -33,17 +34,11 @@ public:
     // folder: the program folder to build from (Windows-1251), empty for a fresh temporary one.
     explicit TStructWindow(const std::string& folder) {
         SetProgramFolderOverride(folder.empty() ? Dir.Folder() : folder);
-        SetModalRunner([this](QWidget* window) {
-            ++ModalRuns;
-            if (OnModal)
-                OnModal(window);
-        });
         SetMenuRunner([this](QMenu* menu, const QPoint& at) { Popups.push_back({menu, at}); });
     }
     ~TStructWindow() {
         Engine.reset();
         Form.reset();
-        SetModalRunner(nullptr);
         SetMenuRunner(nullptr);
         SetProgramFolderOverride("");
     }
@@ -97,8 +92,6 @@ public:
     TTempDir Dir;
     TRecordingShell ShellLog;
     std::function<void(const RHelpAction&)> OnAction;
-    std::function<void(QWidget*)> OnModal;
-    int ModalRuns = 0;
     std::vector<TPopup> Popups;
     std::unique_ptr<TSkForm> Form;
     std::unique_ptr<TSkStract> Engine;

@@ -3,6 +3,7 @@
 // runs (the window answers from its progress step), broken indexes, the progress bar, opening a
 // result in the main window, the current-document search, and the demo disc's window.
 
+#include "common/ModalWatch.h"
 #include "common/TestSupport.h"
 
 #include "SkinControl/SkButtons.h"
@@ -69,21 +70,15 @@ public:
 };
 
 // Public: the tables of cases act on the fixture.
-class FindWindow : public ::testing::Test, public TRecordedServices {
+class FindWindow : public ::testing::Test, public TRecordedServices, public TModalWatch {
 public:
     FindWindow() {
         CloseArchive();
         SetProgramFolderOverride(Disc.Folder());
-        SetModalRunner([this](QWidget* window) {
-            ++ModalRuns;
-            if (OnModal)
-                OnModal(window);
-        });
         SetMenuRunner([](QMenu*, const QPoint&) {});
     }
     ~FindWindow() override {
         Window.reset();
-        SetModalRunner(nullptr);
         SetMenuRunner(nullptr);
         CloseArchive();
         SetProgramFolderOverride("");
@@ -157,8 +152,6 @@ public:
 
     TTempDir Disc;
     TFakeHost Host;
-    std::function<void(QWidget*)> OnModal;
-    int ModalRuns = 0;
     std::unique_ptr<TfrmFind> Window;
 };
 
