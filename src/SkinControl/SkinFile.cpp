@@ -58,6 +58,9 @@ std::string PictureName(const std::string& skinPath, const std::string& name) {
     std::string folded = paths::FoldDotSteps(joined);
     if (folded.size() > 1 && IsPathSeparator(folded.back()))
         folded.pop_back();
+    // A leading "\" only says "below the disc's root", which archive names are anyway.
+    if (!IsAbsolutePath(folded) && !folded.empty() && IsPathSeparator(folded[0]))
+        folded.erase(0, 1);
     return folded;
 }
 

@@ -3,6 +3,7 @@
 #include "archive/Utils.h"
 #include "platform/Codec1251.h"
 #include "platform/HostPath.h"
+#include "platform/PathNames.h"
 
 #include <cctype>
 #include <string_view>
@@ -18,11 +19,7 @@ bool StartsWithNoCase(const std::string& text, std::string_view prefix) {
 } // namespace
 
 std::string ExtensionOf(const std::string& name) {
-    const auto slash = name.find_last_of("\\/");
-    const auto dot = name.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return {};
-    return cp1251::Lower(name.substr(dot));
+    return paths::ExtensionOf(name);
 }
 
 bool IsPictureExtension(const std::string& ext) {
@@ -34,13 +31,11 @@ bool IsDocumentExtension(const std::string& ext) {
 }
 
 std::string FolderOf(const std::string& name) {
-    const auto slash = name.find_last_of("\\/");
-    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+    return paths::FolderOf(name);
 }
 
 std::string FileNameOf(const std::string& name) {
-    const auto slash = name.find_last_of("\\/");
-    return slash == std::string::npos ? name : name.substr(slash + 1);
+    return paths::FileNameOf(name);
 }
 
 std::string Backslashed(std::string name) {
@@ -51,46 +46,7 @@ std::string Backslashed(std::string name) {
 }
 
 std::string FoldDotSteps(const std::string& path) {
-    size_t rootEnd = 0;
-    if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
-        rootEnd = 2;
-    if (rootEnd < path.size() && IsPathSeparator(path[rootEnd]))
-        ++rootEnd;
-    struct TStep {
-        char Separator; // the one written before the step; 0 for the first
-        std::string Name;
-    };
-    std::vector<TStep> steps;
-    char separator = 0;
-    const bool trailing = path.size() > rootEnd && IsPathSeparator(path.back());
-    size_t i = rootEnd;
-    while (i <= path.size()) {
-        size_t end = i;
-        while (end < path.size() && !IsPathSeparator(path[end]))
-            ++end;
-        const std::string name = path.substr(i, end - i);
-        if (name == "..") {
-            if (!steps.empty() && steps.back().Name != "..")
-                steps.pop_back();
-            else if (rootEnd == 0)
-                steps.push_back({separator, name}); // a relative name keeps what it cannot fold
-        } else if (!name.empty() && name != ".") {
-            steps.push_back({separator, name});
-        }
-        if (end >= path.size())
-            break;
-        separator = path[end];
-        i = end + 1;
-    }
-    std::string out = path.substr(0, rootEnd);
-    for (size_t n = 0; n < steps.size(); ++n) {
-        if (n > 0)
-            out += steps[n].Separator ? steps[n].Separator : '\\';
-        out += steps[n].Name;
-    }
-    if (trailing && !steps.empty())
-        out += path.back();
-    return out;
+    return paths::FoldDotSteps(path);
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

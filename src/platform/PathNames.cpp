@@ -20,11 +20,14 @@ size_t ExtensionStart(const std::string& name) {
     return dot;
 }
 
-// The length of an absolute name's root: "/" here, a drive and its separator on Windows.
+// The length of a name's root, which ".." never climbs past: a drive letter with its colon, then
+// a leading separator. A name written from the disc's root ("\essays\a.htm") has one too.
 size_t RootLength(const std::string& path) {
-    if (!IsAbsolutePath(path))
-        return 0;
-    size_t length = !IsPathSeparator(path[0]) && path.size() >= 2 && path[1] == ':' ? 2 : 0;
+    size_t length =
+        path.size() >= 2 && path[1] == ':' &&
+                ((path[0] >= 'a' && path[0] <= 'z') || (path[0] >= 'A' && path[0] <= 'Z'))
+            ? 2
+            : 0;
     if (length < path.size() && IsPathSeparator(path[length]))
         ++length;
     return length;

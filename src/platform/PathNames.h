@@ -1,7 +1,7 @@
 #pragma once
 // Names cut into their parts: folder, file name, extension, and "." and ".." steps folded. "\" and
 // "/" are both separators; the names are Windows-1251 and are not looked up anywhere. In a
-// namespace of their own: document/DocumentNames still has link-name versions of some of them.
+// namespace of their own; document/DocumentNames gives the same rules under the names pages use.
 
 #include <string>
 
@@ -17,8 +17,8 @@ std::string ExtensionOf(const std::string& name);
 std::string WithoutExtension(const std::string& name);
 
 // "." and ".." steps folded as a browser folds them: "." steps and empty steps go, ".." removes
-// the step before it. An absolute name's root is never climbed past (the ".." goes); a relative
-// name keeps the ".." steps it cannot fold ("..\a" stays). The separators stay as written, and so
+// the step before it. A root (a drive and its colon, a leading separator) is never climbed past
+// (the ".." goes); a name without one keeps the ".." steps it cannot fold ("..\a" stays). The separators stay as written, and so
 // does a trailing one.
 std::string FoldDotSteps(const std::string& path);
 

@@ -47,7 +47,9 @@ TEST(PathNames, DotStepsFoldAsABrowserFoldsThem) {
         {"docs\\sub\\..\\", "docs\\"},
         {"sub\\..", ""},
         {".", ""},
-        {"\\pics\\..\\a.bmp", "a.bmp"}, // a leading "\" is no root here
+        {"\\pics\\..\\a.bmp", "\\a.bmp"}, // from the disc's root: never above it
+        {"\\..\\a.bmp", "\\a.bmp"},
+        {"C:\\docs\\..\\..\\a.htm", "C:\\a.htm"},
         {"", ""},
     };
     for (const TCase& c : cases)
