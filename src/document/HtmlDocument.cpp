@@ -130,12 +130,12 @@ bool THtmlDocument::Admit(int64_t pixels, const std::string& name) {
 
 void THtmlDocument::SayCuts(const std::vector<TPageCut>& cuts) {
     for (const TPageCut& cut : cuts) {
-        const std::string sheet =
-            cut.Sheet.empty() ? (FileName.empty() ? Ru("страницы") : FileName)
-                              : ResolveName(TextBefore(cut.Sheet, "?"));
+        const std::string sheet = cut.Sheet.empty() ? (FileName.empty() ? Ru("страницы") : FileName)
+                                                    : ResolveName(TextBefore(cut.Sheet, "?"));
         switch (cut.Kind) {
         case TPageCut::TKind::StyleNesting:
-            ProblemTexts.push_back(Ru("Таблица стилей ") + sheet + Ru(": блоки @media вложены глубже ") +
+            ProblemTexts.push_back(Ru("Таблица стилей ") + sheet +
+                                   Ru(": блоки @media вложены глубже ") +
                                    std::to_string(kMaxStyleNesting) + Ru(", они пропущены"));
             break;
         case TPageCut::TKind::StyleRules:
@@ -149,8 +149,9 @@ void THtmlDocument::SayCuts(const std::vector<TPageCut>& cuts) {
                                    Ru(" МБ, пропущена ") + sheet);
             break;
         case TPageCut::TKind::Cascade:
-            ProblemTexts.push_back(Ru("Страница ") + sheet +
-                                   Ru(" слишком сложна для своих стилей: часть её показана без них"));
+            ProblemTexts.push_back(
+                Ru("Страница ") + sheet +
+                Ru(" слишком сложна для своих стилей: часть её показана без них"));
             break;
         case TPageCut::TKind::Elements:
             ProblemTexts.push_back(Ru("Страница ") + sheet + Ru(": больше ") +

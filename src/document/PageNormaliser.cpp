@@ -237,7 +237,8 @@ private:
             if (const auto px = FontSizePx(it->second, RootPx, DefaultPx, RootPx))
                 BasePx = *px;
         QtRulesLeft = std::clamp<size_t>(
-            static_cast<size_t>(kQtCascadePairs / std::max<long>(1, std::min<long>(StartTags, kMaxElements))),
+            static_cast<size_t>(kQtCascadePairs /
+                                std::max<long>(1, std::min<long>(StartTags, kMaxElements))),
             kMinQtStyleRules, kMaxStyleRules);
         for (auto& [name, css] : LinkedSheets)
             Page.Sheets.push_back({name, NormaliseSheet(css, name)});

@@ -41,14 +41,14 @@ constexpr int kMaxElements = 100'000;
 constexpr long kMaxElementDepths = 10'000'000;
 // Qt lays a word out in time that grows with the square of its length: longer runs without a
 // space get a break opportunity (a zero-width space) after this many bytes.
-constexpr size_t kMaxWordBytes = 512;
+constexpr size_t kMaxWordBytes = 256;
 // Table cells handed to Qt (its table layout is the costliest part of an import); later cells are
 // written as their text.
 constexpr int kMaxTableCells = 10'000;
 // Style rules times elements that Qt's own cascade is given: a page of many elements gets fewer
 // of its rules (never fewer than kMinQtStyleRules).
 constexpr long kQtCascadePairs = 2'000'000;
-constexpr size_t kMinQtStyleRules = 100;
+constexpr size_t kMinQtStyleRules = 20;
 // The largest document the view shows; a bigger one would hold the reader for seconds.
 constexpr size_t kMaxDocumentBytes = 8 * 1024 * 1024;
 

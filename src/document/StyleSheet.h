@@ -152,8 +152,8 @@ public:
                 const TRule& rule = Rules[static_cast<size_t>(ruleIndex)];
                 const TSelector& selector = rule.Selectors[static_cast<size_t>(selectorIndex)];
                 int budget = 4096;
-                const bool matches = MatchFrom(selector, selector.Parts.size() - 1, stack,
-                                               stack.size() - 1, budget);
+                const bool matches =
+                    MatchFrom(selector, selector.Parts.size() - 1, stack, stack.size() - 1, budget);
                 Budget -= 4096 - std::max(budget, 0);
                 if (!matches)
                     continue;

@@ -98,7 +98,8 @@ TEST(KeyText, LongRunsOfModifierSignsReadInOnePass) {
     std::string shifts;
     for (int i = 0; i < 100000; ++i)
         shifts += "Shift+";
-    EXPECT_EQ(TextToShortCut(shifts + "ctrl+f1"), static_cast<TShortCut>(0x70 | kShiftBit | kCtrlBit));
+    EXPECT_EQ(TextToShortCut(shifts + "ctrl+f1"),
+              static_cast<TShortCut>(0x70 | kShiftBit | kCtrlBit));
     EXPECT_EQ(TextToShortCut(many + std::string(100, 'x')), 0);
 }
 

@@ -121,8 +121,8 @@ std::string Nested(int depth, const std::string& inner) {
 TEST(StyleSheetTest, MediaBlocksAreEnteredToTheNestingLimit) {
     for (const int depth : {1, kMaxStyleNesting - 1, kMaxStyleNesting}) {
         std::vector<TRule> rules;
-        EXPECT_FALSE(ParseStyleSheet(Nested(depth, "p { color: red }") + " b { color: blue }", rules)
-                         .Any());
+        EXPECT_FALSE(
+            ParseStyleSheet(Nested(depth, "p { color: red }") + " b { color: blue }", rules).Any());
         ASSERT_EQ(rules.size(), 2u) << depth;
         const std::string css = Nested(depth, "p { line-height: 150% }");
         TSheetCut cut;
@@ -131,7 +131,8 @@ TEST(StyleSheetTest, MediaBlocksAreEnteredToTheNestingLimit) {
     }
     for (const int depth : {kMaxStyleNesting + 1, 100000}) {
         std::vector<TRule> rules;
-        const TSheetCut cut = ParseStyleSheet(Nested(depth, "p { color: red }") + " b { x: y }", rules);
+        const TSheetCut cut =
+            ParseStyleSheet(Nested(depth, "p { color: red }") + " b { x: y }", rules);
         EXPECT_TRUE(cut.Nesting);
         ASSERT_EQ(rules.size(), 1u) << depth;
         EXPECT_EQ(rules[0].Selectors[0].Parts[0].Tag, "b");

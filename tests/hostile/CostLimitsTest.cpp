@@ -54,7 +54,8 @@ protected:
         auto document = THtmlDocumentBuilder().SetWidth(600).FromText(html, Dir.Folder());
         for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
             for (auto it = block.begin(); !it.atEnd(); ++it)
-                if (const QTextCharFormat format = it.fragment().charFormat(); format.isImageFormat())
+                if (const QTextCharFormat format = it.fragment().charFormat();
+                    format.isImageFormat())
                     document->resource(QTextDocument::ImageResource,
                                        QUrl(format.toImageFormat().name()));
         return document;
@@ -81,8 +82,8 @@ TEST_F(THostilePage, APaddedCanvasPastThePictureLimitIsRefused) {
     };
     const TCase cases[] = {
         // 4000 x 6000 with the padding: the limit itself.
-        {"at the limit", "<img src=\"p.png\" width=\"3998\" height=\"5998\" hspace=\"1\" vspace=\"1\">",
-         true},
+        {"at the limit",
+         "<img src=\"p.png\" width=\"3998\" height=\"5998\" hspace=\"1\" vspace=\"1\">", true},
         {"past the limit",
          "<img src=\"p.png\" width=\"3999\" height=\"5998\" hspace=\"1\" vspace=\"1\">", false},
         {"each side at most, the product far past",
@@ -218,7 +219,8 @@ TEST_F(THostilePage, RulesPastTheLimitAreLeftOut) {
 
 TEST_F(THostilePage, LinkedSheetsPastTheirBytesAreLeftOut) {
     Dir.Write("big.css", std::string(3 * 1024 * 1024, ' ') + "p { color: red }");
-    const auto document = Show(Page(Repeat("<link rel=\"stylesheet\" href=\"big.css\">", 200), "<p>x</p>"));
+    const auto document =
+        Show(Page(Repeat("<link rel=\"stylesheet\" href=\"big.css\">", 200), "<p>x</p>"));
     const std::string report = document->TakeReport();
     EXPECT_EQ(Count(report, "Таблицы стилей страницы больше"), 1) << report;
 }
@@ -228,8 +230,7 @@ TEST_F(THostilePage, TheCascadeStopsAtItsBudget) {
     std::string css;
     for (int i = 0; i < 2000; ++i)
         css += "div div { margin-left: " + std::to_string(i % 7) + "px }\n";
-    const auto document =
-        Show(Page("<style>" + css + "</style>", Repeat("<div>x</div>", 20000)));
+    const auto document = Show(Page("<style>" + css + "</style>", Repeat("<div>x</div>", 20000)));
     EXPECT_TRUE(Mentions(document->TakeReport(), "слишком сложна для своих стилей"));
 }
 
@@ -270,8 +271,10 @@ TEST_F(THostilePage, LongWordsGetBreakOpportunities) {
     EXPECT_EQ(text.count(QLatin1Char('c')), static_cast<qsizetype>(word.size()));
     // Words below the limit are kept as written, and a reference is never cut.
     const std::string kept(kMaxWordBytes - 1, 'c');
-    EXPECT_FALSE(Show(Page("", "<p>" + kept + " " + kept + "</p>"))->toPlainText().contains(QChar(0x200B)));
-    const QString referenced = Show(Page("", "<p>" + kept + "&amp;" + kept + "</p>"))->toPlainText();
+    EXPECT_FALSE(
+        Show(Page("", "<p>" + kept + " " + kept + "</p>"))->toPlainText().contains(QChar(0x200B)));
+    const QString referenced =
+        Show(Page("", "<p>" + kept + "&amp;" + kept + "</p>"))->toPlainText();
     EXPECT_TRUE(referenced.contains(QStringLiteral("c&")));
 }
 
