@@ -6,8 +6,10 @@
 #include "platform/Theme.h"
 
 #include <QMouseEvent>
+
 #include <QPainter>
 #include <QStyleOption>
+#include <algorithm>
 
 namespace {
 
@@ -18,7 +20,8 @@ bool ReadSizeText(const std::string& text, int& percent, int& pixels) {
         pixels = StrToInt(text);
         return false;
     }
-    percent = StrToInt(text.substr(0, mark));
+    // Held so that a tenth of the widest client times it still fits an int.
+    percent = std::clamp(StrToInt(text.substr(0, mark)), -10000, 10000);
     return true;
 }
 

@@ -10,8 +10,10 @@
 #include "platform/QtText.h"
 #include "platform/Services.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -21,13 +23,15 @@
 #include <memory>
 #include <vector>
 
-namespace {
-
-// What one skin file gave.
+// What one skin file gave. Pictures are only named here: each is decoded when first used (a
+// skin may list big pictures it never shows), once per file whatever names it has.
 struct TSkinData {
     QString Sheet;
-    std::map<std::string, QImage> Images; // by lower-cased name
+    std::map<std::string, std::string> Files;       // archive name by lower-cased picture name
+    mutable std::map<std::string, QPixmap> Decoded; // by archive name
 };
+
+namespace {
 
 std::map<std::string, std::shared_ptr<const TSkinData>>& Cache() {
     static std::map<std::string, std::shared_ptr<const TSkinData>> cache;
@@ -155,10 +159,12 @@ TSkinText ParseSkinText(std::string_view text) {
     return skin;
 }
 
-// The pictures a skin names, read beside the skin file; a missing or broken one is a fault.
-std::map<std::string, QImage> DecodeSkinPictures(const std::string& skinPath, const TSkinText& skin,
-                                                 std::vector<std::string>& faults) {
-    std::map<std::string, QImage> images;
+// The pictures a skin names, read beside the skin file: a missing one, one whose header no reader
+// knows or one past the size limit is a fault; the rest are decoded when first used.
+std::map<std::string, std::string> FindSkinPictures(const std::string& skinPath,
+                                                    const TSkinText& skin,
+                                                    std::vector<std::string>& faults) {
+    std::map<std::string, std::string> files;
     for (const auto& [name, file] : skin.Pictures) {
         const std::string archiveName = PictureName(skinPath, file);
         if (!PackFileExists(archiveName)) {
@@ -166,20 +172,41 @@ std::map<std::string, QImage> DecodeSkinPictures(const std::string& skinPath, co
             continue;
         }
         try {
-            QImage image = DecodePicture(TPack(archiveName).Content());
-            if (image.isNull())
-                throw EPictureError(Text("пустая картинка"));
-            images[name] = std::move(image);
+            const TPack pack(archiveName);
+            QByteArray data = QByteArray::fromRawData(pack.View().data(),
+                                                      static_cast<qsizetype>(pack.View().size()));
+            QBuffer buffer(&data);
+            buffer.open(QIODevice::ReadOnly);
+            const QSize size = QImageReader(&buffer).size();
+            if (!size.isValid())
+                throw EPictureError(Text("формат картинки не распознан"));
+            CheckPictureSize(size.width(), size.height());
+            files[name] = archiveName;
         } catch (const EPictureError& error) {
             faults.push_back(Text("картинка ") + name + ": " + archiveName + ": " + error.what());
         }
     }
-    return images;
+    return files;
+}
+
+// A picture's file decoded; a null image (and the fault) when it cannot be.
+QImage DecodeFile(const std::string& archiveName, std::string* fault) {
+    try {
+        QImage image = DecodePicture(TPack(archiveName).Content());
+        if (image.isNull())
+            throw EPictureError(Text("пустая картинка"));
+        return image;
+    } catch (const EPictureError& error) {
+        if (fault)
+            *fault = archiveName + ": " + error.what();
+        return {};
+    }
 }
 
 // url(picture:NAME), the name quoted or not, becomes the path of the picture's file, written
 // once per picture to the process's folder.
-QString ResolvePictureReferences(const QString& sheet, const std::map<std::string, QImage>& images,
+QString ResolvePictureReferences(const QString& sheet,
+                                 const std::map<std::string, std::string>& pictures,
                                  std::vector<std::string>& faults) {
     static const QRegularExpression reference(
         QStringLiteral(R"(url\(\s*(["']?)picture:([^"')]*)\1\s*\))"),
@@ -187,22 +214,35 @@ QString ResolvePictureReferences(const QString& sheet, const std::map<std::strin
     QString resolved;
     qsizetype done = 0;
     std::map<std::string, QString> files;
+    std::map<std::string, QString> written; // by archive name: one file per picture file
     for (auto match = reference.globalMatch(sheet); match.hasNext();) {
         const QRegularExpressionMatch m = match.next();
         const std::string name = cp1251::Lower(Trim(FromQString(m.captured(2))));
         QString file;
         if (const auto known = files.find(name); known != files.end()) {
             file = known->second;
-        } else if (const auto image = images.find(name); image != images.end()) {
-            if (QTemporaryDir* folder = PictureFolder()) {
-                static int serial = 0;
-                file = folder->filePath(QStringLiteral("%1.png").arg(++serial));
-                if (!image->second.save(file, "PNG"))
-                    file.clear();
+        } else if (const auto picture = pictures.find(name); picture != pictures.end()) {
+            if (const auto same = written.find(picture->second); same != written.end()) {
+                file = same->second;
+            } else {
+                // Decoded for the file alone and let go at once: Qt reads the file when it paints.
+                std::string fault;
+                const QImage image = DecodeFile(picture->second, &fault);
+                if (image.isNull()) {
+                    faults.push_back(Text("картинка ") + name + ": " + fault);
+                } else {
+                    if (QTemporaryDir* folder = PictureFolder()) {
+                        static int serial = 0;
+                        file = folder->filePath(QStringLiteral("%1.png").arg(++serial));
+                        if (!image.save(file, "PNG"))
+                            file.clear();
+                    }
+                    if (file.isEmpty())
+                        faults.push_back(Text("картинка ") + name +
+                                         Text(": не удалось записать во временную папку"));
+                }
+                written[picture->second] = file;
             }
-            if (file.isEmpty())
-                faults.push_back(Text("картинка ") + name +
-                                 Text(": не удалось записать во временную папку"));
             files[name] = file;
         } else {
             faults.push_back(Text("неизвестная картинка ") + name);
@@ -227,8 +267,8 @@ std::shared_ptr<const TSkinData> ReadSkin(const std::string& path) {
     TSkinText skin = ParseSkinText(pack.View());
     std::vector<std::string> faults = std::move(skin.Faults);
     if (!skin.Fatal) {
-        data->Images = DecodeSkinPictures(path, skin, faults);
-        data->Sheet = ResolvePictureReferences(ToQString(skin.Sheet), data->Images, faults);
+        data->Files = FindSkinPictures(path, skin, faults);
+        data->Sheet = ResolvePictureReferences(ToQString(skin.Sheet), data->Files, faults);
     }
     if (!faults.empty()) {
         std::string message = Text("Ошибка в файле скина ") + path;
@@ -252,14 +292,26 @@ TThemeLink::TThemeLink(const std::string& path) : FilePath(path) {
     auto found = cache.find(key);
     if (found == cache.end())
         found = cache.emplace(key, ReadSkin(path)).first;
-    Sheet = found->second->Sheet;
-    for (const auto& [name, image] : found->second->Images)
-        Pictures[name] = QPixmap::fromImage(image);
+    Data = found->second;
+    Sheet = Data->Sheet;
 }
 
 QPixmap TThemeLink::Picture(const std::string& name) const {
-    const auto found = Pictures.find(cp1251::Lower(name));
-    return found == Pictures.end() ? QPixmap() : found->second;
+    if (!Data)
+        return {};
+    const auto file = Data->Files.find(cp1251::Lower(name));
+    if (file == Data->Files.end())
+        return {};
+    auto decoded = Data->Decoded.find(file->second);
+    if (decoded == Data->Decoded.end()) {
+        std::string fault;
+        const QImage image = DecodeFile(file->second, &fault);
+        if (image.isNull())
+            Dialogs().ShowMessage(Text("Ошибка в файле скина ") + FilePath + ":\r\n" +
+                                  Text("картинка ") + cp1251::Lower(name) + ": " + fault);
+        decoded = Data->Decoded.emplace(file->second, QPixmap::fromImage(image)).first;
+    }
+    return decoded->second;
 }
 
 void TThemeLink::ApplyTo(QWidget* widget) const {

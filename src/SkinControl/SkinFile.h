@@ -3,8 +3,9 @@
 // skins.md describes the format. A theme link loads one skin file and applies it to a window or a
 // control. Controls carry a theme object (platform/Theme.h) that selects their rules.
 //
-// Pictures are decoded once per process and written as PNG files to a temporary folder of the
-// process (removed at exit); "url(picture:NAME)" in the style sheet becomes the file's path. A
+// A picture is decoded when first used, once per process: one the style sheet names is written as
+// a PNG file to a temporary folder of the process (removed at exit), and "url(picture:NAME)"
+// becomes the file's path; one asked for by name is kept as a pixmap. A
 // skin file is read and checked once per process: later links to the same name share the result
 // (and show no message again).
 
@@ -12,9 +13,11 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <string>
 
 class QWidget;
+struct TSkinData;
 
 class TThemeLink {
 public:
@@ -34,7 +37,7 @@ public:
 private:
     std::string FilePath;
     QString Sheet;
-    std::map<std::string, QPixmap> Pictures; // by lower-cased name
+    std::shared_ptr<const TSkinData> Data; // shared by every link to the file
 };
 
 // Forgets the skin files read so far, so the next link reads its file again.

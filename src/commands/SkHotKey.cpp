@@ -63,12 +63,12 @@ constexpr TNamedKey kNamedKeys[] = {
     {0xDE, "'"},
 };
 
-// Removes prefix from the front of text when it is there, letter case ignored.
-bool TakePrefix(std::string& text, std::string_view prefix) {
-    if (text.size() < prefix.size() ||
-        !cp1251::EqualNoCase(std::string_view(text).substr(0, prefix.size()), prefix))
+// Steps past prefix at the front of text when it is there, letter case ignored. A view moves
+// its start: erasing from a string's front would make a run of modifier signs quadratic.
+bool TakePrefix(std::string_view& text, std::string_view prefix) {
+    if (text.size() < prefix.size() || !cp1251::EqualNoCase(text.substr(0, prefix.size()), prefix))
         return false;
-    text.erase(0, prefix.size());
+    text.remove_prefix(prefix.size());
     return true;
 }
 
@@ -88,7 +88,7 @@ std::string KeyName(int code) {
 }
 
 TShortCut TextToShortCut(const std::string& text) {
-    std::string rest = text;
+    std::string_view rest = text;
     TShortCut modifiers = 0;
     for (;;) {
         if (TakePrefix(rest, "Shift+"))
@@ -100,7 +100,7 @@ TShortCut TextToShortCut(const std::string& text) {
         else
             break;
     }
-    if (rest.empty())
+    if (rest.empty() || rest.size() > 16) // no key's name is longer
         return 0;
     for (int code = 0x08; code <= 0xFF; ++code) {
         const std::string name = KeyName(code);

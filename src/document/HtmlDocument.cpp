@@ -35,6 +35,20 @@ QImage ToQImage(const TBitmap& bitmap) {
         .copy();
 }
 
+int64_t gLivePixels = 0; // documents live in the GUI thread
+
+// A picture's size from its header, before any pixel is decoded; empty when Qt cannot tell.
+QSize HeaderSize(const std::string& bytes) {
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).size();
+}
+
+int64_t Pixels(const QSize& size) {
+    return size.isValid() ? int64_t{size.width()} * size.height() : 0;
+}
+
 QImage DecodePicture(const std::string& bytes) {
     if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M')
         return ToQImage(DecodeBmp(bytes));
@@ -81,6 +95,78 @@ THtmlDocument::THtmlDocument(QObject* parent) : QTextDocument(parent) {
     setUndoRedoEnabled(false); // a page is shown, never edited
 }
 
+THtmlDocument::~THtmlDocument() {
+    ReleasePixels();
+}
+
+int64_t THtmlDocument::LivePixels() {
+    return gLivePixels;
+}
+
+void THtmlDocument::ReleasePixels() {
+    Release(PagePixels);
+    PixelsCut = false;
+}
+
+void THtmlDocument::Release(int64_t pixels) {
+    PagePixels -= pixels;
+    gLivePixels -= pixels;
+}
+
+bool THtmlDocument::Admit(int64_t pixels, const std::string& name) {
+    if (PagePixels + pixels <= kMaxPagePixels && gLivePixels + pixels <= kMaxLivePixels) {
+        PagePixels += pixels;
+        gLivePixels += pixels;
+        return true;
+    }
+    Failed.insert(name);
+    if (!PixelsCut)
+        ProblemTexts.push_back(Ru("Рисунков на странице больше, чем можно показать (до ") +
+                               std::to_string(kMaxPagePixels / 1'000'000) +
+                               Ru(" млн точек на страницу); не показан, среди прочих: ") + name);
+    PixelsCut = true;
+    return false;
+}
+
+void THtmlDocument::SayCuts(const std::vector<TPageCut>& cuts) {
+    for (const TPageCut& cut : cuts) {
+        const std::string sheet = cut.Sheet.empty() ? (FileName.empty() ? Ru("страницы") : FileName)
+                                                    : ResolveName(TextBefore(cut.Sheet, "?"));
+        switch (cut.Kind) {
+        case TPageCut::TKind::StyleNesting:
+            ProblemTexts.push_back(Ru("Таблица стилей ") + sheet +
+                                   Ru(": блоки @media вложены глубже ") +
+                                   std::to_string(kMaxStyleNesting) + Ru(", они пропущены"));
+            break;
+        case TPageCut::TKind::StyleRules:
+            ProblemTexts.push_back(Ru("Таблица стилей ") + sheet +
+                                   Ru(": правил больше, чем можно применить к странице; "
+                                      "остальные пропущены"));
+            break;
+        case TPageCut::TKind::StyleBytes:
+            ProblemTexts.push_back(Ru("Таблицы стилей страницы больше ") +
+                                   std::to_string(kMaxDocumentBytes / (1024 * 1024)) +
+                                   Ru(" МБ, пропущена ") + sheet);
+            break;
+        case TPageCut::TKind::Cascade:
+            ProblemTexts.push_back(
+                Ru("Страница ") + sheet +
+                Ru(" слишком сложна для своих стилей: часть её показана без них"));
+            break;
+        case TPageCut::TKind::Elements:
+            ProblemTexts.push_back(Ru("Страница ") + sheet + Ru(": больше ") +
+                                   std::to_string(kMaxElements) +
+                                   Ru(" тегов, дальше показан только текст"));
+            break;
+        case TPageCut::TKind::TableCells:
+            ProblemTexts.push_back(Ru("Страница ") + sheet + Ru(": больше ") +
+                                   std::to_string(kMaxTableCells) +
+                                   Ru(" ячеек таблиц, дальше показан только их текст"));
+            break;
+        }
+    }
+}
+
 void THtmlDocument::SetImporter(std::function<void(const QString& html)> importer) {
     Importer = std::move(importer);
 }
@@ -101,6 +187,7 @@ void THtmlDocument::SetPage(std::string name, std::string baseFolder, const std:
     MissingNames.clear();
     ProblemTexts.clear();
     Sheets.clear();
+    ReleasePixels();
     const double defaultPx = QFontInfo(defaultFont()).pixelSize();
     const TNormalisedPage page = NormalisePage(
         bytes, defaultPx, [this](const std::string& href) -> std::optional<std::string> {
@@ -111,6 +198,7 @@ void THtmlDocument::SetPage(std::string name, std::string baseFolder, const std:
             return std::move(pack.Content());
         });
     SheetBasePx = page.BaseFontPx;
+    SayCuts(page.Cuts);
     for (const auto& [href, css] : page.Sheets)
         if (const auto file = SheetFile(href))
             Sheets[*file] = ToQString(css);
@@ -205,7 +293,22 @@ QVariant THtmlDocument::LoadPicture(const std::string& link) {
     } else if (height == 0) {
         height = picture.width() > 0 ? picture.height() * width / picture.width() : 0;
     }
-    QImage canvas(width + padded->Left + padded->Right, height + padded->Top + padded->Bottom,
+    const int64_t canvasWidth = int64_t{width} + padded->Left + padded->Right;
+    const int64_t canvasHeight = int64_t{height} + padded->Top + padded->Bottom;
+    const std::string full = ResolveName(TextBefore(padded->Source, "?"));
+    try {
+        CheckPictureSize(canvasWidth, canvasHeight);
+    } catch (const std::exception& error) {
+        Release(Pixels(picture.size()));
+        Failed.insert(full);
+        ProblemTexts.push_back(Ru("Не удалось показать рисунок ") + full + ": " + error.what());
+        return {};
+    }
+    // The canvas replaces the picture in the budget.
+    Release(Pixels(picture.size()));
+    if (!Admit(canvasWidth * canvasHeight, full))
+        return {};
+    QImage canvas(static_cast<int>(canvasWidth), static_cast<int>(canvasHeight),
                   QImage::Format_ARGB32_Premultiplied);
     if (canvas.isNull())
         return {};
@@ -226,10 +329,25 @@ QImage THtmlDocument::ReadPicture(const std::string& link) {
         MissingNames.push_back(full);
         return {};
     }
+    int64_t admitted = 0;
     try {
         const TPack pack(full);
-        return DecodePicture(pack.Content());
+        // Sized from the header first, so a picture past the budget is never decoded.
+        const QSize declared = HeaderSize(pack.Content());
+        if (declared.isValid()) {
+            CheckPictureSize(declared.width(), declared.height());
+            if (!Admit(Pixels(declared), full))
+                return {};
+            admitted = Pixels(declared);
+        }
+        QImage image = DecodePicture(pack.Content());
+        Release(admitted);
+        admitted = 0;
+        if (!Admit(Pixels(image.size()), full))
+            return {};
+        return image;
     } catch (const std::exception& error) {
+        Release(admitted);
         Failed.insert(full);
         ProblemTexts.push_back(Ru("Не удалось показать рисунок ") + full + ": " + error.what());
         return {};

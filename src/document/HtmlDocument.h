@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,9 +30,19 @@ class QPaintDevice;
 // ("\" above all).
 std::string RawLink(const QUrl& url);
 
+// Decoded picture pixels (padding included) one document holds, and all documents together; a
+// picture past either is left out, and the page says so once.
+constexpr int64_t kMaxPagePixels = 32'000'000;
+constexpr int64_t kMaxLivePixels = 64'000'000;
+
 class THtmlDocument : public QTextDocument {
 public:
     explicit THtmlDocument(QObject* parent = nullptr);
+    ~THtmlDocument() override;
+
+    // Picture pixels this document holds, and all documents together.
+    int64_t HeldPixels() const { return PagePixels; }
+    static int64_t LivePixels();
 
     // The document's full name; empty for a page from text.
     const std::string& File() const { return FileName; }
@@ -68,6 +79,11 @@ private:
     std::optional<std::string> SheetFile(const std::string& href);
     QVariant LoadPicture(const std::string& link);
     QImage ReadPicture(const std::string& link);
+    // Takes pixels from the budgets; false (and the page's one message) when they do not fit.
+    bool Admit(int64_t pixels, const std::string& name);
+    void Release(int64_t pixels);
+    void ReleasePixels();
+    void SayCuts(const std::vector<struct TPageCut>& cuts);
 
     std::string FileName;
     std::string Folder;
@@ -80,6 +96,8 @@ private:
     std::vector<std::string> ProblemTexts;
     std::map<std::string, QVariant> Sheets; // normalised, by full name
     double SheetBasePx = 16;
+    int64_t PagePixels = 0;
+    bool PixelsCut = false;
 };
 
 // Makes documents, with no widget needed: from a document file or from HTML text; or shows such a

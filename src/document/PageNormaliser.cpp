@@ -184,6 +184,7 @@ private:
                 DoctypeSeen = true;
                 Quirks = QuirksMode(token.Raw);
             } else if (token.Kind == TTokenKind::StartTag) {
+                ++StartTags;
                 inStyle = token.Name == "style" && !token.SelfClosing;
                 if (inStyle) {
                     const TAttribute* media = token.Find("media");
@@ -194,9 +195,12 @@ private:
                     const TAttribute* media = token.Find("media");
                     if (href && !href->Value.empty() && Reader) {
                         const std::string name(href->Value);
-                        if (const auto css = Reader(name)) {
+                        if (SheetBytes >= kMaxDocumentBytes) {
+                            Cut(TPageCut::TKind::StyleBytes, name);
+                        } else if (const auto css = Reader(name)) {
+                            SheetBytes += css->size();
                             if (!media || ScreenMedia(media->Value))
-                                ParseStyleSheet(*css, rules);
+                                Cut(ParseStyleSheet(*css, rules), name);
                             LinkedSheets.push_back({name, *css});
                         }
                     }
@@ -208,7 +212,7 @@ private:
                 }
             } else if (token.Kind == TTokenKind::RawText && inStyle) {
                 if (styleApplies)
-                    ParseStyleSheet(token.Raw, rules);
+                    Cut(ParseStyleSheet(token.Raw, rules), {});
                 inStyle = false;
             } else if (token.Kind == TTokenKind::EndTag) {
                 inStyle = false;
@@ -232,8 +236,34 @@ private:
         if (const auto it = bodyStyle.find("font-size"); it != bodyStyle.end())
             if (const auto px = FontSizePx(it->second, RootPx, DefaultPx, RootPx))
                 BasePx = *px;
+        QtRulesLeft = std::clamp<size_t>(
+            static_cast<size_t>(kQtCascadePairs /
+                                std::max<long>(1, std::min<long>(StartTags, kMaxElements))),
+            kMinQtStyleRules, kMaxStyleRules);
         for (auto& [name, css] : LinkedSheets)
-            Page.Sheets.push_back({name, NormaliseStyleSheet(css, BasePx)});
+            Page.Sheets.push_back({name, NormaliseSheet(css, name)});
+    }
+
+    // A sheet for Qt's reader, within the rules the page has left.
+    std::string NormaliseSheet(std::string_view css, const std::string& name) {
+        TSheetCut cut;
+        std::string out = NormaliseStyleSheet(css, BasePx, &cut, QtRulesLeft);
+        QtRulesLeft -= std::min(QtRulesLeft, cut.RulesKept);
+        Cut(cut, name);
+        return out;
+    }
+
+    void Cut(TPageCut::TKind kind, const std::string& sheet) {
+        TPageCut cut{kind, sheet};
+        if (std::find(Page.Cuts.begin(), Page.Cuts.end(), cut) == Page.Cuts.end())
+            Page.Cuts.push_back(std::move(cut));
+    }
+
+    void Cut(const TSheetCut& cut, const std::string& sheet) {
+        if (cut.Nesting)
+            Cut(TPageCut::TKind::StyleNesting, sheet);
+        if (cut.Rules)
+            Cut(TPageCut::TKind::StyleRules, sheet);
     }
 
     static bool IsStyleSheetLink(const TToken& tag) {
@@ -278,16 +308,20 @@ private:
                 break;
             case TTokenKind::RawText:
                 if (rawTextOf == "style")
-                    Out += NormaliseStyleSheet(token.Raw, BasePx);
+                    Out += NormaliseSheet(token.Raw, {});
                 else
                     Out += token.Raw;
                 rawTextOf.clear();
                 break;
             default:
                 rawTextOf.clear();
-                if (token.Kind == TTokenKind::Text && !TrimView(token.Raw).empty())
-                    Previous = TSibling::None;
-                Out += token.Raw;
+                if (token.Kind == TTokenKind::Text) {
+                    if (!TrimView(token.Raw).empty())
+                        Previous = TSibling::None;
+                    WriteText(token.Raw);
+                } else {
+                    Out += token.Raw;
+                }
                 break;
             }
         }
@@ -295,6 +329,36 @@ private:
         while (Stack.size() > 1)
             Pop();
         Page.Html = std::move(Out);
+        if (Styles.Exhausted())
+            Cut(TPageCut::TKind::Cascade, {});
+    }
+
+    // Text as written, with a break opportunity in every run of kMaxWordBytes bytes without a
+    // space (never inside a character reference).
+    void WriteText(std::string_view text) {
+        size_t run = 0, written = 0, referenceAt = 0;
+        bool inReference = false;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (IsSpace(c)) {
+                run = 0;
+                inReference = false;
+                continue;
+            }
+            if (c == '&') {
+                inReference = true;
+                referenceAt = i;
+            } else if (c == ';' || i - referenceAt > 32) {
+                inReference = false; // no reference is longer
+            }
+            if (++run >= kMaxWordBytes && !inReference) {
+                Out.append(text.substr(written, i + 1 - written));
+                Out += "&#8203;";
+                written = i + 1;
+                run = 0;
+            }
+        }
+        Out.append(text.substr(written));
     }
 
     size_t FindOpen(const std::string& tag, bool withinTable) const {
@@ -426,8 +490,43 @@ private:
                 Out += tag.Raw;
             return;
         }
-        CloseFor(name);
         const bool isVoid = IsVoid(name) || tag.SelfClosing;
+        if (Elements >= kMaxElements || Depths >= kMaxElementDepths) {
+            // Past the limit the tag goes and its text stays, apart from the next word; its end
+            // tag goes with it.
+            if (!isVoid)
+                ++Dropped[name];
+            Out += ' ';
+            Cut(TPageCut::TKind::Elements, {});
+            return;
+        }
+        ++Elements;
+        Depths += static_cast<long>(Stack.size());
+        if ((name == "td" || name == "th") && Cells < kMaxTableCells) {
+            ++Cells;
+        } else if ((IsTableTag(name) || name == "table") && Cells >= kMaxTableCells) {
+            // Past the limit the open tables are closed and the tables' tags go: cells become
+            // spaces, rows line breaks (text left inside a table outside its cells would cost Qt
+            // a cell each).
+            if (!TablesClosed) {
+                TablesClosed = true;
+                size_t outer = 0;
+                for (size_t i = 1; i < Stack.size() && !outer; ++i)
+                    if (Stack[i].Tag == "table")
+                        outer = i;
+                while (outer > 0 && Stack.size() > outer)
+                    Pop("</" + Stack.back().Tag + ">");
+            }
+            if (name == "td" || name == "th")
+                Out += ' ';
+            else if (name == "tr" || name == "caption")
+                Out += "<br>";
+            if (!isVoid)
+                ++Dropped[name];
+            Cut(TPageCut::TKind::TableCells, {});
+            return;
+        }
+        CloseFor(name);
         if (!isVoid && static_cast<int>(Stack.size()) >= kMaxElementNesting) {
             ++Dropped[name]; // too deep: the tag goes, its content stays
             return;
@@ -862,6 +961,13 @@ private:
     const TStyleSheetReader& Reader;
     TStyleSet Styles;
     std::vector<std::pair<std::string, std::string>> LinkedSheets;
+    size_t SheetBytes = 0;
+    size_t QtRulesLeft = kMaxStyleRules;
+    int Elements = 0;
+    long Depths = 0;
+    long StartTags = 0; // in the whole page, counted by the first pass
+    int Cells = 0;
+    bool TablesClosed = false;
     bool DoctypeSeen = false;
     bool Quirks = true;
     bool BodySeen = false;

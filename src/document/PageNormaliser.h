@@ -15,7 +15,14 @@
 //    so floated pictures and tables stuck to the edge);
 //  - a style sheet link without a type gets "text/css" (Qt loads only those);
 //  - tables nested deeper than kMaxTableNesting are flattened to their text, and tags nested
-//    deeper than kMaxElementNesting are dropped (Qt's layout time doubles with each table level).
+//    deeper than kMaxElementNesting are dropped (Qt's layout time doubles with each table level);
+//  - words longer than kMaxWordBytes get break opportunities;
+//  - past kMaxElements tags the rest of the page's tags are dropped, and past kMaxTableCells
+//    table cells the rest of the tables' tags, their text kept (Qt's import of a big page of
+//    cells or line breaks takes seconds and gigabytes);
+//  - style sheets are read within their limits (document/StyleSheet.h) and the cascade within
+//    its budget.
+// What a limit cut is said in the page's cuts, so the reader learns why the page looks poorer.
 // Qt-free, so it is tested and fuzzed alone; the style sheets (document/StyleSheet.h) and the
 // tokenizer (document/MarkupTokenizer.h) are units of their own.
 
@@ -28,6 +35,20 @@
 
 constexpr int kMaxTableNesting = 8;
 constexpr int kMaxElementNesting = 512;
+constexpr int kMaxElements = 100'000;
+// Qt's import costs each tag as many steps as it has open ancestors: the tags' depths together
+// are held to this too.
+constexpr long kMaxElementDepths = 10'000'000;
+// Qt lays a word out in time that grows with the square of its length: longer runs without a
+// space get a break opportunity (a zero-width space) after this many bytes.
+constexpr size_t kMaxWordBytes = 256;
+// Table cells handed to Qt (its table layout is the costliest part of an import); later cells are
+// written as their text.
+constexpr int kMaxTableCells = 10'000;
+// Style rules times elements that Qt's own cascade is given: a page of many elements gets fewer
+// of its rules (never fewer than kMinQtStyleRules).
+constexpr long kQtCascadePairs = 2'000'000;
+constexpr size_t kMinQtStyleRules = 20;
 // The largest document the view shows; a bigger one would hold the reader for seconds.
 constexpr size_t kMaxDocumentBytes = 8 * 1024 * 1024;
 
@@ -36,12 +57,27 @@ struct TPageMargins {
     bool operator==(const TPageMargins&) const = default;
 };
 
+// A limit that left something of the page out.
+struct TPageCut {
+    enum class TKind {
+        StyleNesting, // media blocks nested too deep in a style sheet
+        StyleRules,   // rules past the limit
+        StyleBytes,   // linked style sheets past kMaxDocumentBytes in all
+        Cascade,      // the cascade's budget ran out
+        Elements,     // tags past kMaxElements
+        TableCells,   // table cells past kMaxTableCells
+    } Kind;
+    std::string Sheet; // the style sheet's name as the page gives it; empty for the page itself
+    bool operator==(const TPageCut&) const = default;
+};
+
 struct TNormalisedPage {
     std::string Html;     // Windows-1251
     TPageMargins Margins; // for the document's root frame; the body's own are set to 0
     double BaseFontPx = 16;
     // Linked style sheets as the page names them (href) and their normalised text.
     std::vector<std::pair<std::string, std::string>> Sheets;
+    std::vector<TPageCut> Cuts; // each kind and sheet once, in the order met
 };
 
 // Reads a linked style sheet by the name the page gives (href); none when there is no such file.

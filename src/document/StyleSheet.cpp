@@ -27,72 +27,109 @@ std::string WithoutComments(std::string_view css) {
     return out;
 }
 
-// The position after the block that opens at css[open] ('{'), nested blocks included.
-size_t BlockEnd(std::string_view css, size_t open) {
-    int depth = 0;
-    for (size_t i = open; i < css.size(); ++i) {
-        if (css[i] == '{')
-            ++depth;
-        else if (css[i] == '}' && --depth == 0)
-            return i + 1;
+// Where each block of a comment-free sheet ends, found in one pass: the position after the '}'
+// that closes the '{' at a position, or the sheet's end for a block left open.
+class TBlockEnds {
+public:
+    explicit TBlockEnds(std::string_view css) {
+        std::vector<size_t> open;
+        for (size_t i = 0; i < css.size(); ++i) {
+            if (css[i] == '{') {
+                open.push_back(Opens.size());
+                Opens.push_back(i);
+                Ends.push_back(css.size());
+            } else if (css[i] == '}' && !open.empty()) {
+                Ends[open.back()] = i + 1;
+                open.pop_back();
+            }
+        }
     }
-    return css.size();
-}
+    // The end of the block opening at css[brace] ('{'), but never past limit: a block inside
+    // another ends with it.
+    size_t End(size_t brace, size_t limit) const {
+        const auto it = std::lower_bound(Opens.begin(), Opens.end(), brace);
+        return std::min(Ends[static_cast<size_t>(it - Opens.begin())], limit);
+    }
+
+private:
+    std::vector<size_t> Opens, Ends;
+};
 
 // Walks the rules of a comment-free sheet: rule(selectors, declarations text) for each style
 // rule, at-rules' blocks entered for screen media and skipped otherwise. copy(text) receives
-// everything that is not a rule's declaration block, so a caller can rebuild the sheet.
+// everything that is not a rule's declaration block, so a caller can rebuild the sheet. Media
+// blocks nested deeper than kMaxStyleNesting and rules past maxRules are left out; the result
+// says whether anything was.
 template <typename TOnRule, typename TOnCopy>
-void WalkStyleSheet(std::string_view css, TOnRule&& rule, TOnCopy&& copy) {
-    size_t i = 0;
-    while (i < css.size()) {
-        const size_t start = i;
-        while (i < css.size() && IsSpace(css[i]))
-            ++i;
-        if (i >= css.size()) {
-            copy(css.substr(start));
-            return;
-        }
-        if (css[i] == '}') {
-            copy(css.substr(start, i + 1 - start));
-            ++i;
-            continue;
-        }
-        if (css[i] == '@') {
-            const size_t semicolon = css.find(';', i);
-            const size_t brace = css.find('{', i);
-            if (brace == std::string_view::npos ||
-                (semicolon != std::string_view::npos && semicolon < brace)) {
-                const size_t end = semicolon == std::string_view::npos ? css.size() : semicolon + 1;
-                copy(css.substr(start, end - start));
+TSheetCut WalkStyleSheet(std::string_view css, size_t maxRules, TOnRule&& rule, TOnCopy&& copy) {
+    const TBlockEnds blocks(css);
+    TSheetCut cut;
+    size_t ruleCount = 0;
+    // Each level walks [from, to) of the whole text; a level's own text is scanned by it alone.
+    auto walk = [&](auto&& self, size_t from, size_t to, int depth) -> void {
+        const std::string_view level = css.substr(0, to);
+        size_t i = from;
+        while (i < to) {
+            const size_t start = i;
+            while (i < to && IsSpace(css[i]))
+                ++i;
+            if (i >= to) {
+                copy(level.substr(start));
+                return;
+            }
+            if (css[i] == '}') {
+                copy(level.substr(start, i + 1 - start));
+                ++i;
+                continue;
+            }
+            if (css[i] == '@') {
+                const size_t stop = level.find_first_of(";{", i);
+                if (stop == std::string_view::npos || css[stop] == ';') {
+                    const size_t end = stop == std::string_view::npos ? to : stop + 1;
+                    copy(level.substr(start, end - start));
+                    i = end;
+                    continue;
+                }
+                const size_t brace = stop;
+                const size_t end = blocks.End(brace, to);
+                const std::string_view head = level.substr(i, brace - i);
+                if (StartsWithAscii(head, "@media") && ScreenMedia(head.substr(6))) {
+                    if (depth >= kMaxStyleNesting) {
+                        cut.Nesting = true; // left out whole, for Qt's reader too
+                    } else {
+                        copy(level.substr(start, brace + 1 - start));
+                        const size_t innerEnd =
+                            end > brace + 1 && css[end - 1] == '}' ? end - 1 : end;
+                        self(self, brace + 1, innerEnd, depth + 1);
+                        copy(level.substr(innerEnd, end - innerEnd));
+                    }
+                } else {
+                    copy(level.substr(start, end - start));
+                }
                 i = end;
                 continue;
             }
-            const size_t end = BlockEnd(css, brace);
-            const std::string_view head = css.substr(i, brace - i);
-            if (StartsWithAscii(head, "@media") && ScreenMedia(head.substr(6))) {
-                copy(css.substr(start, brace + 1 - start));
-                const size_t innerEnd = end > brace + 1 && css[end - 1] == '}' ? end - 1 : end;
-                WalkStyleSheet(css.substr(brace + 1, innerEnd - brace - 1), rule, copy);
-                copy(css.substr(innerEnd, end - innerEnd));
+            const size_t brace = level.find('{', i);
+            if (brace == std::string_view::npos) {
+                copy(level.substr(start));
+                return;
+            }
+            const size_t end = blocks.End(brace, to);
+            const size_t bodyEnd = end > brace + 1 && css[end - 1] == '}' ? end - 1 : end;
+            if (ruleCount >= maxRules) {
+                cut.Rules = true;
             } else {
-                copy(css.substr(start, end - start));
+                ++ruleCount;
+                copy(level.substr(start, brace + 1 - start));
+                rule(level.substr(i, brace - i), level.substr(brace + 1, bodyEnd - brace - 1));
+                copy(level.substr(bodyEnd, end - bodyEnd));
             }
             i = end;
-            continue;
         }
-        const size_t brace = css.find('{', i);
-        if (brace == std::string_view::npos) {
-            copy(css.substr(start));
-            return;
-        }
-        const size_t end = BlockEnd(css, brace);
-        const size_t bodyEnd = end > brace + 1 && css[end - 1] == '}' ? end - 1 : end;
-        copy(css.substr(start, brace + 1 - start));
-        rule(css.substr(i, brace - i), css.substr(brace + 1, bodyEnd - brace - 1));
-        copy(css.substr(bodyEnd, end - bodyEnd));
-        i = end;
-    }
+    };
+    walk(walk, 0, css.size(), 0);
+    cut.RulesKept = ruleCount;
+    return cut;
 }
 
 // The line height inside a "font" shorthand ("bold 14px/150% serif"), converted; the value
@@ -444,10 +481,11 @@ bool ScreenMedia(std::string_view media) {
     return m.empty() || m.find("screen") != std::string::npos || m.find("all") != std::string::npos;
 }
 
-void ParseStyleSheet(std::string_view css, std::vector<TRule>& rules) {
+TSheetCut ParseStyleSheet(std::string_view css, std::vector<TRule>& rules) {
     const std::string clean = WithoutComments(css);
-    WalkStyleSheet(
-        clean,
+    const size_t room = kMaxStyleRules > rules.size() ? kMaxStyleRules - rules.size() : 0;
+    return WalkStyleSheet(
+        clean, room,
         [&](std::string_view selectors, std::string_view body) {
             TRule rule;
             size_t start = 0;
@@ -479,14 +517,17 @@ std::string WriteDeclarations(const std::vector<TDeclaration>& list) {
     return out + ' ';
 }
 
-std::string NormaliseStyleSheet(std::string_view css, double baseFontPx) {
+std::string NormaliseStyleSheet(std::string_view css, double baseFontPx, TSheetCut* cut,
+                                size_t maxRules) {
     const std::string clean = WithoutComments(css);
     std::string out;
     out.reserve(clean.size());
-    WalkStyleSheet(
-        clean,
+    const TSheetCut made = WalkStyleSheet(
+        clean, maxRules,
         [&](std::string_view, std::string_view body) { out += NormaliseBlock(body, baseFontPx); },
         [&](std::string_view text) { out += text; });
+    if (cut)
+        *cut = made;
     return out;
 }
 

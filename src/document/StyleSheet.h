@@ -76,15 +76,32 @@ struct TRule {
     std::vector<TDeclaration> Declarations;
 };
 
+// Screen media blocks inside one another are entered this deep; deeper ones are left out.
+constexpr int kMaxStyleNesting = 16;
+// Style rules a page's cascade takes, and a style sheet handed to Qt keeps; the rest are left out
+// (Qt's own cascade costs rules times elements too).
+constexpr size_t kMaxStyleRules = 2000;
+
+// What a sheet's limits left out.
+struct TSheetCut {
+    bool Nesting = false; // media blocks nested deeper than kMaxStyleNesting
+    bool Rules = false;   // rules past kMaxStyleRules
+    size_t RulesKept = 0;
+    bool Any() const { return Nesting || Rules; }
+};
+
 // Whether a media list ("screen, print", empty) reaches the screen.
 bool ScreenMedia(std::string_view media);
 // The style rules of a sheet appended to rules, in order; comments (and the markup comment that
-// hides a style block from old browsers) dropped, other media than the screen's skipped.
-void ParseStyleSheet(std::string_view css, std::vector<TRule>& rules);
+// hides a style block from old browsers) dropped, other media than the screen's skipped. Rules
+// stop at kMaxStyleRules in all. Linear in the sheet's length.
+TSheetCut ParseStyleSheet(std::string_view css, std::vector<TRule>& rules);
 
 // A style sheet with its line heights in pixels (per cent, em and bare factors taken of the
 // rule's own font size, else of baseFontPx); everything else kept.
-std::string NormaliseStyleSheet(std::string_view css, double baseFontPx);
+// cut (when given) says what the limits left out.
+std::string NormaliseStyleSheet(std::string_view css, double baseFontPx, TSheetCut* cut = nullptr,
+                                size_t maxRules = kMaxStyleRules);
 
 // ---- the cascade ----
 
@@ -106,10 +123,16 @@ using TWinners = std::map<std::string, std::string>;
 // deep pages from making matching quadratic.
 constexpr size_t kAncestorWindow = 64;
 
+// Selector steps one page's cascade may take in all (its rules times its elements is otherwise
+// unbounded); past it elements get their inline declarations only.
+constexpr long kCascadeBudget = 20'000'000;
+
 class TStyleSet {
 public:
     void Add(const std::vector<TRule>& rules);
     bool Empty() const { return Rules.empty(); }
+    // Whether the budget ran out, so some elements lack their rules.
+    bool Exhausted() const { return Budget < 0; }
 
     // The declarations of the rules that match the top of the stack (open elements, outermost
     // first; TElement derives from TStyledElement), with the inline ones, applied in cascade
@@ -124,16 +147,20 @@ public:
             if (it == Index.end())
                 return;
             for (const auto& [ruleIndex, selectorIndex] : it->second) {
+                if (Exhausted())
+                    return;
                 const TRule& rule = Rules[static_cast<size_t>(ruleIndex)];
                 const TSelector& selector = rule.Selectors[static_cast<size_t>(selectorIndex)];
                 int budget = 4096;
-                if (!MatchFrom(selector, selector.Parts.size() - 1, stack, stack.size() - 1,
-                               budget))
+                const bool matches =
+                    MatchFrom(selector, selector.Parts.size() - 1, stack, stack.size() - 1, budget);
+                Budget -= 4096 - std::max(budget, 0);
+                if (!matches)
                     continue;
                 AddMatched(matched, rule, selector.Specificity, ruleIndex);
             }
         };
-        if (!Empty()) {
+        if (!Empty() && !Exhausted()) {
             if (!element.Id.empty())
                 visit(IdKey(element.Id));
             for (const std::string& c : element.Classes)
@@ -182,4 +209,5 @@ private:
 
     std::vector<TRule> Rules;
     std::unordered_map<std::string, std::vector<std::pair<int, int>>> Index;
+    mutable long Budget = kCascadeBudget;
 };

@@ -211,6 +211,10 @@ void TSkStract::Dispatch(const RHelpAction& action) {
     const TSkCommand commands(action.Command);
     if (commands.Count() == 0)
         return;
+    if (commands.Cut())
+        Dialogs().ShowMessage(Ru("Dispatch. Слишком много команд в строке (больше ") +
+                              std::to_string(kMaxCommandsPerString) +
+                              Ru("), остальные не выполняются: ") + commands.CommandText(0));
     const QScopedValueRollback depth(DispatchDepth, DispatchDepth + 1);
     const QScopedValueRollback nesting(gDispatchNesting, gDispatchNesting + 1);
 
@@ -231,8 +235,8 @@ void TSkStract::Dispatch(const RHelpAction& action) {
                     continue;
                 RHelpAction handOver;
                 handOver.Command = commands.CommandText(i);
-                if (!command.Rest.empty())
-                    handOver.Command += "//" + command.Rest;
+                if (const std::string rest = commands.Rest(i); !rest.empty())
+                    handOver.Command += "//" + rest;
                 handOver.Height = action.Height;
                 handOver.X = action.X;
                 handOver.Y = action.Y;

@@ -6,6 +6,7 @@
 #include "engine/SkStract.h"
 #include "forms/SkForm.h"
 #include "platform/Codec1251.h"
+#include "platform/Controls.h"
 #include "platform/ConvertError.h"
 #include "platform/Services.h"
 
@@ -100,16 +101,20 @@ void ParseAnchor(QWidget* control, const std::string& value) {
     const QRect client = parent ? ClientRect(parent) : QRect();
     const QRect bounds = GetBounds(control);
 
-    // One axis: the near and far edges from the near and far distances.
+    // One axis: the near and far edges from the near and far distances, worked out wide and
+    // held to what a widget can hold.
     auto axis = [](const std::optional<int>& nearSide, const std::optional<int>& farSide,
-                   int current, int size, int clientStart, int clientSize, int& from, int& to) {
+                   int64_t current, int64_t size, int64_t clientStart, int64_t clientSize,
+                   int& from, int& to) {
+        int64_t wideFrom = current;
         if (nearSide)
-            from = clientStart + *nearSide;
+            wideFrom = clientStart + *nearSide;
         else if (farSide)
-            from = clientStart + clientSize - *farSide - size;
-        else
-            from = current;
-        to = farSide ? clientStart + clientSize - *farSide : from + size;
+            wideFrom = clientStart + clientSize - *farSide - size;
+        const int64_t wideTo = farSide ? clientStart + clientSize - *farSide : wideFrom + size;
+        from = ClampCoordinate(wideFrom);
+        to = ClampCoordinate(std::clamp<int64_t>(wideTo, from - int64_t{kMaxCoordinate},
+                                                 from + int64_t{kMaxCoordinate}));
     };
     int x1 = 0, x2 = 0, y1 = 0, y2 = 0;
     axis(left, right, bounds.left(), bounds.width(), client.left(), client.width(), x1, x2);

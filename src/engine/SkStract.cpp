@@ -30,6 +30,7 @@
 #include "viewer/SkHtml.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -586,7 +587,13 @@ void TSkStract::StepProgress() {
     QProgressBar* bar = Splash->Progress();
     const int next = bar->value() + ProgressStep;
     bar->setValue(next > 100 ? ProgressStep : next);
+    // Shown a few times a second at most: painting the splash for every object of a big file
+    // would cost more than building the objects.
+    static QElapsedTimer shown;
+    if (shown.isValid() && shown.elapsed() < 40)
+        return;
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    shown.start();
 }
 
 void TSkStract::CloseSplash() {

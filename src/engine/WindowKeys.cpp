@@ -6,6 +6,7 @@
 #include "engine/SkStract.h"
 #include "forms/SkForm.h"
 #include "platform/Codec1251.h"
+#include "platform/Controls.h"
 #include "platform/ConvertError.h"
 #include "platform/HostPath.h"
 #include "platform/QtText.h"
@@ -18,7 +19,8 @@
 
 #include <exception>
 
-void SetFormEdge(TSkForm* form, const std::string& key, int value) {
+void SetFormEdge(TSkForm* form, const std::string& key, int number) {
+    const int value = ClampCoordinate(number);
     QRect r = form->geometry();
     if (key == "top" || key == "left")
         form->Placed = true;

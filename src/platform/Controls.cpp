@@ -4,6 +4,7 @@
 
 #include <QChildEvent>
 #include <QEvent>
+#include <QHash>
 #include <QPointer>
 #include <QVariant>
 
@@ -15,24 +16,41 @@ namespace {
 const char* const kNameProperty = "chitalkaName";
 const char* const kContainerProperty = "chitalkaContainer";
 
-// Per-control layout data, kept in a child object so any widget can carry it.
+class TLayoutData;
+
+// Guards against re-entry while a container moves its own children.
+thread_local int gRealignDepth = 0;
+
+// Each control's layout data by control: a search of the control's children for it would cost
+// as many steps as a container has children, for every child laid out.
+QHash<const QWidget*, TLayoutData*>& DataIndex() {
+    static QHash<const QWidget*, TLayoutData*> index;
+    return index;
+}
+
+// Per-control layout data, kept in a child object so any widget can carry it; it leaves the
+// index as its control is destroyed.
 class TLayoutData : public QObject {
 public:
-    explicit TLayoutData(QObject* parent) : QObject(parent) {
+    explicit TLayoutData(QWidget* parent) : QObject(parent), Owner(parent) {
         setObjectName(QStringLiteral("chitalka-layout"));
+        DataIndex().insert(Owner, this);
     }
+    ~TLayoutData() override { DataIndex().remove(Owner); }
+    const QWidget* const Owner;
     TAlign Align = TAlign::None;
     TAnchors Anchors = kDefaultAnchors;
     TSizeConstraints Constraints;
-    QRect Origin;          // bounds when last set explicitly
-    QSize OriginParent;    // the parent's client size at that moment
+    QRect Origin;       // bounds when last set explicitly
+    QSize OriginParent; // the parent's client size at that moment
     bool HasOrigin = false;
 };
 
 TLayoutData* FindData(const QWidget* control) {
-    return control->findChild<TLayoutData*>(QStringLiteral("chitalka-layout"),
-                                            Qt::FindDirectChildrenOnly);
+    return DataIndex().value(control, nullptr);
 }
+
+void PlaceAnchored(QWidget* w, const QSize& clientSize);
 
 TLayoutData& Data(QWidget* control) {
     if (auto* data = FindData(control))
@@ -54,8 +72,14 @@ public:
             break;
         case QEvent::ShowToParent:
         case QEvent::HideToParent:
-            if (auto* parent = widget->parentWidget(); parent && IsContainer(parent))
-                RealignChildren(parent);
+            // Only a docked control's showing moves the others; any other is placed alone (a
+            // full layout per child shown would make building a big window quadratic).
+            if (auto* parent = widget->parentWidget(); parent && IsContainer(parent)) {
+                if (GetAlign(widget) != TAlign::None)
+                    RealignChildren(parent);
+                else if (event->type() == QEvent::ShowToParent && gRealignDepth <= 64)
+                    PlaceAnchored(widget, ClientRect(parent).size());
+            }
             break;
         case QEvent::ChildAdded:
             if (IsContainer(widget)) {
@@ -86,13 +110,15 @@ QRect Clamp(const QRect& r, const TSizeConstraints& c) {
         h = std::min(h, c.MaxHeight);
     if (c.MinHeight > 0)
         h = std::max(h, c.MinHeight);
-    return QRect(r.x(), r.y(), std::max(0, w), std::max(0, h));
+    return QRect(ClampCoordinate(r.x()), ClampCoordinate(r.y()), std::clamp(w, 0, kMaxCoordinate),
+                 std::clamp(h, 0, kMaxCoordinate));
 }
 
 // Resize events of hidden widgets arrive only when they are shown, so containers are laid out
 // at once, not from the event.
 void Place(QWidget* child, const QRect& r) {
-    const QRect clamped = Clamp(r, FindData(child) ? FindData(child)->Constraints : TSizeConstraints{});
+    const QRect clamped =
+        Clamp(r, FindData(child) ? FindData(child)->Constraints : TSizeConstraints{});
     if (child->geometry() == clamped)
         return;
     const bool resized = child->size() != clamped.size();
@@ -101,13 +127,11 @@ void Place(QWidget* child, const QRect& r) {
         RealignChildren(child);
 }
 
-// Guards against re-entry while a container moves its own children.
-thread_local int gRealignDepth = 0;
-
 } // namespace
 
 void SetComponentName(QObject* object, const std::string& name) {
-    object->setProperty(kNameProperty, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+    object->setProperty(kNameProperty,
+                        QByteArray(name.data(), static_cast<qsizetype>(name.size())));
     object->setObjectName(ToQString(name));
 }
 
@@ -141,7 +165,9 @@ void MakeContainer(QWidget* container) {
             w->installEventFilter(&Filter());
 }
 
-bool IsContainer(const QWidget* widget) { return widget->property(kContainerProperty).toBool(); }
+bool IsContainer(const QWidget* widget) {
+    return widget->property(kContainerProperty).toBool();
+}
 
 TAlign GetAlign(const QWidget* control) {
     const auto* data = FindData(control);
@@ -164,7 +190,8 @@ void SetAnchors(QWidget* control, TAnchors anchors) {
     data.Anchors = anchors;
     // Distances count from here on.
     data.Origin = control->geometry();
-    data.OriginParent = control->parentWidget() ? ClientRect(control->parentWidget()).size() : QSize();
+    data.OriginParent =
+        control->parentWidget() ? ClientRect(control->parentWidget()).size() : QSize();
     data.HasOrigin = true;
 }
 
@@ -178,7 +205,9 @@ void SetConstraints(QWidget* control, const TSizeConstraints& constraints) {
     SetBounds(control, control->geometry());
 }
 
-QRect GetBounds(const QWidget* control) { return control->geometry(); }
+QRect GetBounds(const QWidget* control) {
+    return control->geometry();
+}
 
 void SetBounds(QWidget* control, const QRect& bounds) {
     TLayoutData& data = Data(control);
@@ -188,39 +217,46 @@ void SetBounds(QWidget* control, const QRect& bounds) {
     if (resized && IsContainer(control))
         RealignChildren(control);
     data.Origin = clamped;
-    data.OriginParent = control->parentWidget() ? ClientRect(control->parentWidget()).size() : QSize();
+    data.OriginParent =
+        control->parentWidget() ? ClientRect(control->parentWidget()).size() : QSize();
     data.HasOrigin = true;
-    if (auto* parent = control->parentWidget(); parent && IsContainer(parent) &&
-                                                data.Align != TAlign::None)
+    if (auto* parent = control->parentWidget();
+        parent && IsContainer(parent) && data.Align != TAlign::None)
         RealignChildren(parent);
 }
 
 void SetLeft(QWidget* control, int left) {
     QRect r = control->geometry();
-    r.moveLeft(left);
+    r.moveLeft(ClampCoordinate(left));
     SetBounds(control, r);
 }
 void SetTop(QWidget* control, int top) {
     QRect r = control->geometry();
-    r.moveTop(top);
+    r.moveTop(ClampCoordinate(top));
     SetBounds(control, r);
 }
 void SetWidth(QWidget* control, int width) {
     QRect r = control->geometry();
-    r.setWidth(width);
+    r.setWidth(ClampCoordinate(width));
     SetBounds(control, r);
 }
 void SetHeight(QWidget* control, int height) {
     QRect r = control->geometry();
-    r.setHeight(height);
+    r.setHeight(ClampCoordinate(height));
     SetBounds(control, r);
 }
 
-bool IsShown(const QWidget* control) { return !control->isHidden(); }
+bool IsShown(const QWidget* control) {
+    return !control->isHidden();
+}
 
-void SetShown(QWidget* control, bool shown) { control->setVisible(shown); }
+void SetShown(QWidget* control, bool shown) {
+    control->setVisible(shown);
+}
 
-QRect ClientRect(const QWidget* container) { return container->contentsRect(); }
+QRect ClientRect(const QWidget* container) {
+    return container->contentsRect();
+}
 
 void RealignChildren(QWidget* container) {
     if (gRealignDepth > 64)
@@ -276,31 +312,39 @@ void RealignChildren(QWidget* container) {
         Place(w, rest);
 
     // Anchored controls keep their distances to the edges they are anchored to.
-    for (QWidget* w : children) {
-        if (GetAlign(w) != TAlign::None)
-            continue;
-        TLayoutData* data = FindData(w);
-        if (!data || !data->HasOrigin || !data->OriginParent.isValid())
-            continue;
-        const TAnchors a = data->Anchors;
-        if (a == kDefaultAnchors)
-            continue;
-        const int dx = clientSize.width() - data->OriginParent.width();
-        const int dy = clientSize.height() - data->OriginParent.height();
-        QRect r = data->Origin;
-        if ((a & akLeft) && (a & akRight))
-            r.setWidth(std::max(0, r.width() + dx));
-        else if (a & akRight)
-            r.moveLeft(r.left() + dx);
-        else if (!(a & akLeft))
-            r.moveLeft(r.left() + dx / 2);
-        if ((a & akTop) && (a & akBottom))
-            r.setHeight(std::max(0, r.height() + dy));
-        else if (a & akBottom)
-            r.moveTop(r.top() + dy);
-        else if (!(a & akTop))
-            r.moveTop(r.top() + dy / 2);
-        Place(w, r);
-    }
+    for (QWidget* w : children)
+        if (GetAlign(w) == TAlign::None)
+            PlaceAnchored(w, clientSize);
     --gRealignDepth;
 }
+
+namespace {
+
+// An undocked control anchored otherwise than left and top, placed by its distances to the
+// edges of a client area of that size.
+void PlaceAnchored(QWidget* w, const QSize& clientSize) {
+    TLayoutData* data = FindData(w);
+    if (!data || !data->HasOrigin || !data->OriginParent.isValid())
+        return;
+    const TAnchors a = data->Anchors;
+    if (a == kDefaultAnchors)
+        return;
+    const int dx = clientSize.width() - data->OriginParent.width();
+    const int dy = clientSize.height() - data->OriginParent.height();
+    QRect r = data->Origin;
+    if ((a & akLeft) && (a & akRight))
+        r.setWidth(std::max(0, r.width() + dx));
+    else if (a & akRight)
+        r.moveLeft(r.left() + dx);
+    else if (!(a & akLeft))
+        r.moveLeft(r.left() + dx / 2);
+    if ((a & akTop) && (a & akBottom))
+        r.setHeight(std::max(0, r.height() + dy));
+    else if (a & akBottom)
+        r.moveTop(r.top() + dy);
+    else if (!(a & akTop))
+        r.moveTop(r.top() + dy / 2);
+    Place(w, r);
+}
+
+} // namespace

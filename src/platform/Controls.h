@@ -8,7 +8,16 @@
 
 #include <QWidget>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+
+// Positions and sizes a disc may give are held to what Qt's widgets can hold (QWIDGETSIZE_MAX),
+// so arithmetic on them (an edge plus a size, twice a border) never overflows an int.
+constexpr int kMaxCoordinate = (1 << 24) - 1;
+constexpr int ClampCoordinate(int64_t value) {
+    return static_cast<int>(std::clamp<int64_t>(value, -kMaxCoordinate, kMaxCoordinate));
+}
 
 enum class TAlign { None, Top, Bottom, Left, Right, Client, Custom };
 
@@ -38,7 +47,8 @@ TSizeConstraints GetConstraints(const QWidget* control);
 void SetConstraints(QWidget* control, const TSizeConstraints& constraints);
 
 // Bounds as the control's own (a hidden control keeps them). Setting them clamps to the
-// constraints, remembers them as the origin for anchoring, and lays the parent out again.
+// constraints, remembers them as the origin for anchoring, and lays the parent out again. Single
+// edges and sizes are first held within kMaxCoordinate.
 QRect GetBounds(const QWidget* control);
 void SetBounds(QWidget* control, const QRect& bounds);
 void SetLeft(QWidget* control, int left);

@@ -1,5 +1,6 @@
 #include "platform/TitleBar.h"
 
+#include "platform/Controls.h"
 #include "platform/Modal.h"
 
 #include <QApplication>
@@ -154,7 +155,7 @@ void TTitleBar::SetMaximized(bool maximized) {
 }
 
 void TTitleBar::SetCaptionHeight(int height) {
-    height = std::max(0, height);
+    height = std::clamp(height, 0, kMaxCoordinate);
     if (Height == height)
         return;
     Height = height;
@@ -164,7 +165,7 @@ void TTitleBar::SetCaptionHeight(int height) {
 }
 
 void TTitleBar::SetBorderWidth(int width) {
-    width = std::max(0, width);
+    width = std::clamp(width, 0, kMaxCoordinate);
     if (Border == width)
         return;
     Border = width;
@@ -173,7 +174,7 @@ void TTitleBar::SetBorderWidth(int width) {
 }
 
 void TTitleBar::SetButtonWidth(int width) {
-    ButtonW = std::max(0, width);
+    ButtonW = std::clamp(width, 0, kMaxCoordinate);
     ApplyButtonSize();
 }
 

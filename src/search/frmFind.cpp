@@ -217,7 +217,9 @@ void TfrmFind::closeEvent(QCloseEvent* event) {
 }
 
 bool TfrmFind::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == FResults.data() && event->type() == QEvent::KeyPress) {
+    // The event's type first: the filter also sees the list box's last events while it is being
+    // destroyed, when reading the guarded pointer (a cast to the list box) is not allowed.
+    if (event->type() == QEvent::KeyPress && watched == FResults.data()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat()) {
             GuardedCall([this] { ResultClick(); });

@@ -71,7 +71,7 @@ TEST_P(ParseTest, GivesTheCommandsInOrder) {
         EXPECT_EQ(got.Name, c.Commands[i].Name);
         EXPECT_EQ(got.ParamText, c.Commands[i].ParamText);
         EXPECT_EQ(got.Params, c.Commands[i].Params);
-        EXPECT_EQ(got.Rest, c.Commands[i].Rest);
+        EXPECT_EQ(parsed.Rest(static_cast<int>(i)), c.Commands[i].Rest);
     }
 }
 
@@ -85,6 +85,38 @@ TEST(SkCommand, ParseReplacesTheEarlierList) {
     parsed.Parse("//");
     EXPECT_EQ(parsed.Count(), 0);
     EXPECT_TRUE(parsed.Items().empty());
+}
+
+TEST(SkCommand, KeepsAtMostTheLimitOfCommands) {
+    auto commands = [](int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += "c" + std::to_string(i) + "*p//";
+        return text;
+    };
+    for (const int n : {kMaxCommandsPerString - 1, kMaxCommandsPerString}) {
+        const TSkCommand parsed(commands(n));
+        EXPECT_EQ(parsed.Count(), n);
+        EXPECT_FALSE(parsed.Cut());
+    }
+    const TSkCommand parsed(commands(kMaxCommandsPerString + 1));
+    EXPECT_EQ(parsed.Count(), kMaxCommandsPerString);
+    EXPECT_TRUE(parsed.Cut());
+    EXPECT_EQ(parsed.CommandText(kMaxCommandsPerString - 1),
+              "c" + std::to_string(kMaxCommandsPerString - 1) + "*p");
+    // Segments without a name count for nothing.
+    EXPECT_FALSE(TSkCommand(std::string(200000, '/') + "load").Cut());
+}
+
+TEST(SkCommand, LongStringsKeepOneCopyOfTheText) {
+    // Every command's rest is the one text's tail, read on demand, not a copy per command.
+    const std::string text = std::string(200000, 'x') + "//" + "a//b";
+    const TSkCommand parsed(text);
+    ASSERT_EQ(parsed.Count(), 3);
+    EXPECT_EQ(parsed.Rest(0), "a//b");
+    EXPECT_EQ(parsed.Rest(1), "b");
+    EXPECT_EQ(parsed.Rest(2), "");
+    EXPECT_EQ(parsed.Rest(3), "");
 }
 
 TEST(SkCommand, NameCaseDoesNotMatterButParameterCaseDoes) {

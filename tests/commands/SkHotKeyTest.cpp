@@ -91,6 +91,18 @@ TEST(KeyText, NamesAndPrefixesGiveTheShortCut) {
     }
 }
 
+TEST(KeyText, LongRunsOfModifierSignsReadInOnePass) {
+    const std::string many(800000, '^');
+    EXPECT_EQ(TextToShortCut(many + "A"), static_cast<TShortCut>('A' | kCtrlBit));
+    EXPECT_EQ(TextToShortCut(many), 0);
+    std::string shifts;
+    for (int i = 0; i < 100000; ++i)
+        shifts += "Shift+";
+    EXPECT_EQ(TextToShortCut(shifts + "ctrl+f1"),
+              static_cast<TShortCut>(0x70 | kShiftBit | kCtrlBit));
+    EXPECT_EQ(TextToShortCut(many + std::string(100, 'x')), 0);
+}
+
 TEST(KeyText, ShortCutToTextNamesModifiersThenKey) {
     const TKeyTextCase cases[] = {
         {"Ctrl+Shift+F5", 0x6074},

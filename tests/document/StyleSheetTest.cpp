@@ -108,4 +108,92 @@ TEST(StyleSheetTest, TheCascadeRanksImportanceInlineSpecificityAndOrder) {
     EXPECT_EQ(styles.Cascade(stack, {})["color"], "red");
 }
 
+std::string Nested(int depth, const std::string& inner) {
+    std::string css;
+    for (int i = 0; i < depth; ++i)
+        css += "@media screen {";
+    css += inner;
+    for (int i = 0; i < depth; ++i)
+        css += "}";
+    return css;
+}
+
+TEST(StyleSheetTest, MediaBlocksAreEnteredToTheNestingLimit) {
+    for (const int depth : {1, kMaxStyleNesting - 1, kMaxStyleNesting}) {
+        std::vector<TRule> rules;
+        EXPECT_FALSE(
+            ParseStyleSheet(Nested(depth, "p { color: red }") + " b { color: blue }", rules).Any());
+        ASSERT_EQ(rules.size(), 2u) << depth;
+        const std::string css = Nested(depth, "p { line-height: 150% }");
+        TSheetCut cut;
+        EXPECT_EQ(NormaliseStyleSheet(css, 10, &cut), Nested(depth, "p { line-height: 15px; }"));
+        EXPECT_FALSE(cut.Any());
+    }
+    for (const int depth : {kMaxStyleNesting + 1, 100000}) {
+        std::vector<TRule> rules;
+        const TSheetCut cut =
+            ParseStyleSheet(Nested(depth, "p { color: red }") + " b { x: y }", rules);
+        EXPECT_TRUE(cut.Nesting);
+        ASSERT_EQ(rules.size(), 1u) << depth;
+        EXPECT_EQ(rules[0].Selectors[0].Parts[0].Tag, "b");
+        // Qt's reader gets the sheet without the block that went too deep.
+        TSheetCut normalised;
+        const std::string css = NormaliseStyleSheet(Nested(depth, "p {}") + "b{}", 16, &normalised);
+        EXPECT_TRUE(normalised.Nesting);
+        EXPECT_EQ(css.find("p {}"), std::string::npos);
+        EXPECT_NE(css.find("b{}"), std::string::npos);
+    }
+}
+
+TEST(StyleSheetTest, UnclosedBlocksEndWithTheirSheet) {
+    std::vector<TRule> rules;
+    EXPECT_FALSE(ParseStyleSheet("@media screen { p { color: red } b { color: blue ", rules).Any());
+    ASSERT_EQ(rules.size(), 2u);
+    EXPECT_EQ(rules[1].Declarations[0].Value, "blue");
+    EXPECT_EQ(NormaliseStyleSheet("@media screen { a { b: c } p { line-height: 2", 10),
+              "@media screen { a { b: c } p { line-height: 20px; ");
+}
+
+TEST(StyleSheetTest, RulesStopAtTheLimit) {
+    std::string css;
+    for (size_t i = 0; i <= kMaxStyleRules; ++i)
+        css += "p { color: red }";
+    std::vector<TRule> rules;
+    EXPECT_TRUE(ParseStyleSheet(css, rules).Rules);
+    EXPECT_EQ(rules.size(), kMaxStyleRules);
+    // The limit counts every sheet of a page together.
+    EXPECT_TRUE(ParseStyleSheet("b { color: blue }", rules).Rules);
+    EXPECT_EQ(rules.size(), kMaxStyleRules);
+    rules.pop_back();
+    EXPECT_FALSE(ParseStyleSheet("b { color: blue }", rules).Rules);
+    TSheetCut cut;
+    NormaliseStyleSheet(css, 16, &cut);
+    EXPECT_TRUE(cut.Rules);
+    EXPECT_EQ(cut.RulesKept, kMaxStyleRules);
+}
+
+TEST(StyleSheetTest, TheCascadeKeepsToItsBudget) {
+    // A selector that can never match but tries every way up a deep stack: each element costs
+    // the most one selector may take, so the page's budget runs out after about budget/4096.
+    std::vector<TRule> rules;
+    ParseStyleSheet("b a a a a a a a a a { margin: 0 } a { color: red }", rules);
+    TStyleSet styles;
+    styles.Add(rules);
+    const std::vector<TStyledElement> stack(64, TStyledElement{"a", "", {}});
+    long calls = 0;
+    while (!styles.Exhausted() && calls < 2 * kCascadeBudget / 4096) {
+        TWinners winners = styles.Cascade(stack, {});
+        ++calls;
+        if (!styles.Exhausted()) {
+            EXPECT_EQ(winners["color"], "red");
+        }
+    }
+    EXPECT_TRUE(styles.Exhausted());
+    EXPECT_GE(calls, kCascadeBudget / 4098);
+    EXPECT_LE(calls, kCascadeBudget / 4096 + 1);
+    // Past the budget only the inline declarations count.
+    EXPECT_EQ(styles.Cascade(stack, {{"color", "blue", false}})["color"], "blue");
+    EXPECT_EQ(styles.Cascade(stack, {}).count("color"), 0u);
+}
+
 } // namespace
