@@ -1,6 +1,7 @@
 #include "document/HtmlDocument.h"
 
 #include "archive/Archive.h"
+#include "archive/DiscFiles.h"
 #include "archive/BmpCodec.h"
 #include "archive/JpegCodec.h"
 #include "archive/Utils.h"
@@ -144,6 +145,14 @@ std::string THtmlDocument::TakeReport() {
     return text;
 }
 
+void THtmlDocument::NoteMissing(const std::string& full) {
+    // One that exists outside the disc is refused, and said so, instead of missing.
+    if (IsOutsideDisc(full))
+        ProblemTexts.push_back(OutsideDiscText(full));
+    else
+        MissingNames.push_back(full);
+}
+
 std::optional<std::string> THtmlDocument::SheetFile(const std::string& href) {
     const std::string full = ResolveName(TextBefore(href, "?"));
     if (PackFileExists(full))
@@ -153,7 +162,7 @@ std::optional<std::string> THtmlDocument::SheetFile(const std::string& href) {
     if (PackFileExists(beside))
         return beside;
     if (Failed.insert(full).second)
-        MissingNames.push_back(full);
+        NoteMissing(full);
     return std::nullopt;
 }
 
@@ -223,7 +232,7 @@ QImage THtmlDocument::ReadPicture(const std::string& link) {
         return {};
     if (!PackFileExists(full)) {
         Failed.insert(full);
-        MissingNames.push_back(full);
+        NoteMissing(full);
         return {};
     }
     try {
@@ -274,7 +283,7 @@ std::unique_ptr<THtmlDocument> THtmlDocumentBuilder::FromText(const std::string&
 void THtmlDocumentBuilder::LoadFile(THtmlDocument& document, const std::string& name) const {
     const std::string full = ExpandPath(name, ProgramDir());
     if (!PackFileExists(full))
-        throw EInOutError(Ru("Не найден файл (HtmlView): ") + full);
+        throw EInOutError(MissingFileText(full, Ru("Не найден файл (HtmlView): ") + full));
     std::string bytes;
     if (IsPictureExtension(ExtensionOf(full))) {
         // A picture is shown alone on a page of its own, titled with its file name.

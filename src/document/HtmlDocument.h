@@ -68,6 +68,8 @@ private:
     std::optional<std::string> SheetFile(const std::string& href);
     QVariant LoadPicture(const std::string& link);
     QImage ReadPicture(const std::string& link);
+    // A resource not found: kept for the report as missing, or as refused outside the disc.
+    void NoteMissing(const std::string& full);
 
     std::string FileName;
     std::string Folder;
