@@ -185,18 +185,19 @@ bool MayStartProgram(const std::string& hostPath, const std::string& shownName) 
 }
 
 bool OpenDiscFile(const std::string& name, const std::string& parameters, const std::string& verb,
-                  const std::string& missingText) {
+                  const std::string& missingText, const std::string& shownName) {
+    const std::string& shown = shownName.empty() ? name : shownName;
     const TDiscFile file = LocateDiscHostFile(name);
     if (file.Place == TDiscPlace::Outside) {
-        ReportOutsideDisc(name);
+        ReportOutsideDisc(shown);
         return false;
     }
     if (file.Place != TDiscPlace::HostFile) {
         if (!missingText.empty())
-            Dialogs().ShowMessage(missingText + name);
+            Dialogs().ShowMessage(missingText + shown);
         return false;
     }
-    if (IsProgramFile(file.HostPath) && !MayStartProgram(file.HostPath, name))
+    if (IsProgramFile(file.HostPath) && !MayStartProgram(file.HostPath, shown))
         return false;
     // The very name that was found inside (the shell resolves it the same way); a program starts
     // directly from it with its parameters as a list, never through a shell command line.

@@ -66,7 +66,8 @@ bool MayStartProgram(const std::string& hostPath, const std::string& shownName);
 
 // Opens a disc's file on the disk through the shell: refused outside the disc (with the message),
 // a program asks first (MayStartProgram), a missing one shows missingText followed by the name
-// when missingText is given. Never through a shell command line: a program starts directly with
-// its parameters. False when nothing was opened or started.
+// when missingText is given. Messages and the question name shownName (the name itself when
+// empty). Never through a shell command line: a program starts directly with its parameters.
+// False when nothing was opened or started.
 bool OpenDiscFile(const std::string& name, const std::string& parameters, const std::string& verb,
-                  const std::string& missingText);
+                  const std::string& missingText, const std::string& shownName = {});

@@ -544,7 +544,7 @@ void TSkHtml::OpenExternally(const std::string& link) {
     }
     // A file link opens only what the disc itself holds on disk; a program asks first.
     const std::string full = ResolveName(TextBefore(TextBefore(link, "#"), "?"));
-    OpenDiscFile(full, "", "open", Ru("Ссылка не открыта: файл не найден: "));
+    OpenDiscFile(full, "", "open", Ru("Ссылка не открыта: файл не найден: "), link);
 }
 
 void TSkHtml::EditDocument() {

@@ -71,6 +71,7 @@ void FillPage(QWidget* page) {
 using DemoSkinTest = FormTest;
 
 TEST_F(DemoSkinTest, TheDemoSkinReadsWithoutAnyReportAndDrawsTheFrame) {
+    const TProgramFolderGuard disc(std::string(CHITALKA_DEMO_DIR) + "/");
     const TThemeLink link(kDemoSkin);
     EXPECT_TRUE(Messages.Messages().empty()) << cp1251::ToUtf8(Messages.Messages().front());
     ASSERT_FALSE(link.Empty());

@@ -6,18 +6,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-class TProgramFolder {
-public:
-    explicit TProgramFolder(const std::string& folder) { SetProgramFolderOverride(folder); }
-    ~TProgramFolder() { SetProgramFolderOverride(""); }
-};
-
-} // namespace
-
 TEST(Paths, ExpandPath) {
-    TProgramFolder program("/opt/disc");
+    TProgramFolderGuard program("/opt/disc");
     struct TCase {
         const char* Name;
         const char* Base;
@@ -40,7 +30,7 @@ TEST(Paths, ExpandPath) {
 }
 
 TEST(Paths, ProgramPathAndBackslashes) {
-    TProgramFolder program("/opt/disc");
+    TProgramFolderGuard program("/opt/disc");
     EXPECT_EQ(ProgramPath("\\pics\\x.bmp"), "/opt/disc/pics\\x.bmp");
     EXPECT_EQ(ProgramPath("pics\\x.bmp"), "/opt/disc/pics\\x.bmp");
     EXPECT_EQ(ProgramPath("/usr/x"), "/usr/x");

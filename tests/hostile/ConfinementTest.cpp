@@ -225,8 +225,7 @@ TEST(ConfinementTest, AShellLinkToAProgramOfTheDiscAsksFirst) {
     EXPECT_TRUE(disc.ShellLog.Opened.empty());
     ASSERT_EQ(disc.Dialogs.Entries.size(), 1u);
     EXPECT_EQ(cp1251::ToUtf8(disc.Dialogs.Entries[0].Text),
-              "Этот диск хочет запустить программу " + disc.Resolved("tools/viewer.sh") +
-                  ". Разрешить?");
+              "Этот диск хочет запустить программу tools/viewer.sh. Разрешить?");
     EXPECT_EQ(disc.Store.ReadString(StartPermissionKey(), "tools|viewer.sh"), "no");
     // A plain file of the disc opens without a question.
     disc.File("notes.txt", "text");
