@@ -130,13 +130,14 @@ bool IsProgramFile(const std::string& hostPath) {
         return false;
     if (fs::is_directory(status))
         return true;
-    constexpr auto kExecutable = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    constexpr auto kExecutable =
+        fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
     if ((status.permissions() & kExecutable) != fs::perms::none)
         return true;
     // What a desktop handler would run although no execute bit says so.
     static const char* const kinds[] = {
-        ".exe", ".com", ".bat", ".cmd", ".scr", ".pif", ".msi", ".lnk",      ".vbs",
-        ".vbe", ".js",  ".jse", ".wsf", ".wsh", ".ps1", ".sh",  ".desktop", ".jar",
+        ".exe", ".com", ".bat",      ".cmd", ".scr", ".pif", ".msi", ".lnk",     ".vbs",
+        ".vbe", ".js",  ".jse",      ".wsf", ".wsh", ".ps1", ".sh",  ".desktop", ".jar",
         ".py",  ".pl",  ".appimage", ".run", ".bin", ".hta", ".reg", ".cpl"};
     std::string ext = fs::path(hostPath).extension().string();
     ext = cp1251::Lower(ext);
@@ -178,8 +179,9 @@ bool MayStartProgram(const std::string& hostPath, const std::string& shownName) 
     const std::string name = StartPermissionName(hostPath);
     if (const auto known = Settings().ReadString(key, name))
         return *known == PermissionValue(true);
-    const bool allowed = Dialogs().Confirm(cp1251::FromUtf8("Этот диск хочет запустить программу ") +
-                                           shownName + cp1251::FromUtf8(". Разрешить?"));
+    const bool allowed =
+        Dialogs().Confirm(cp1251::FromUtf8("Этот диск хочет запустить программу ") + shownName +
+                          cp1251::FromUtf8(". Разрешить?"));
     Settings().WriteString(key, name, PermissionValue(allowed));
     return allowed;
 }

@@ -2,11 +2,11 @@
 
 #include "archive/Archive.h"
 #include "archive/DiscFiles.h"
-#include "document/DocumentNames.h"
 #include "archive/PakIniFile.h"
 #include "archive/ResourceLoaders.h"
 #include "archive/Utils.h"
 #include "commands/SkCommand.h"
+#include "document/DocumentNames.h"
 #include "platform/Codec1251.h"
 #include "platform/HostPath.h"
 #include "search/HtmlParser.h"

@@ -1,8 +1,8 @@
 #include "document/HtmlDocument.h"
 
 #include "archive/Archive.h"
-#include "archive/DiscFiles.h"
 #include "archive/BmpCodec.h"
+#include "archive/DiscFiles.h"
 #include "archive/JpegCodec.h"
 #include "archive/Utils.h"
 #include "document/DocumentNames.h"

@@ -1,7 +1,7 @@
 #include "engine/Splash.h"
 
-#include "archive/DiscFiles.h"
 #include "archive/BmpCodec.h"
+#include "archive/DiscFiles.h"
 #include "archive/JpegCodec.h"
 #include "archive/Utils.h"
 #include "platform/Codec1251.h"

@@ -1,12 +1,12 @@
-#include "forms/FormTestSupport.h"
 #include "common/TestSupport.h"
+#include "forms/FormTestSupport.h"
 
+#include "SkinControl/SkinFile.h"
 #include "platform/Controls.h"
 #include "platform/Notebook.h"
 #include "platform/QtText.h"
-#include "platform/Theme.h"
-#include "SkinControl/SkinFile.h"
 #include "platform/SkinFrame.h"
+#include "platform/Theme.h"
 #include "platform/TitleBar.h"
 
 #include <QLabel>

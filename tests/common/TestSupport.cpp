@@ -58,7 +58,9 @@ TProgramFolderGuard::TProgramFolderGuard(const std::string& folder) {
     SetProgramFolderOverride(folder);
 }
 
-TProgramFolderGuard::~TProgramFolderGuard() { SetProgramFolderOverride(""); }
+TProgramFolderGuard::~TProgramFolderGuard() {
+    SetProgramFolderOverride("");
+}
 
 std::string ReadFileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -424,9 +424,9 @@ TEST(DispatchTest, RunStartsOnlyWhatTheDiscHolds) {
     // Asked once for the program, whichever way it is spelt.
     EXPECT_TRUE(w.Dialogs.ConfirmAnswers.empty());
     const std::string refused = "Файл вне диска не открыт: ";
-    EXPECT_EQ(w.Messages(), (TMessages{refused + "..\\..\\..\\bin\\sh",
-                                       "run. Не найден файл: tools\\..\\..\\x.sh",
-                                       refused + "/bin/sh"}));
+    EXPECT_EQ(w.Messages(),
+              (TMessages{refused + "..\\..\\..\\bin\\sh",
+                         "run. Не найден файл: tools\\..\\..\\x.sh", refused + "/bin/sh"}));
 }
 
 TEST(DispatchTest, HelpOpensTheHelpFileWhenThereIsOne) {

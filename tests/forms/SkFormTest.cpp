@@ -1,12 +1,12 @@
 #include "FormTestSupport.h"
 #include "common/TestSupport.h"
 
+#include "SkinControl/SkinFile.h"
 #include "platform/Controls.h"
 #include "platform/ConvertError.h"
 #include "platform/HostPath.h"
 #include "platform/Notebook.h"
 #include "platform/QtText.h"
-#include "SkinControl/SkinFile.h"
 #include "platform/SkinFrame.h"
 #include "platform/TitleBar.h"
 

@@ -39,7 +39,8 @@ struct THostileDisc : TStructWindow {
         Outside.Write("struct.txt", "[main]\ntype=form\nstart=test*" + std::string(kSecret) + "\n");
         Outside.Write("x.sh", std::string("#!/bin/sh\necho ") + kSecret + "\n");
         std::filesystem::permissions(Outside.Path() / "x.sh", std::filesystem::perms::owner_all);
-        File("tree.txt", "Первая;a.htm\nЧужая;" + Up() + "page.htm\nСистема;..\\..\\..\\etc\\passwd\n");
+        File("tree.txt",
+             "Первая;a.htm\nЧужая;" + Up() + "page.htm\nСистема;..\\..\\..\\etc\\passwd\n");
         File("a.htm", "<html><head><title>Первая</title></head><body><p>своя страница</p>"
                       "</body></html>");
         File("tool.sh", "#!/bin/sh\n");
@@ -71,8 +72,8 @@ struct THostileDisc : TStructWindow {
     std::string Resolved(const std::string& link) const { return View()->ResolveName(link); }
     // A page of the disc that names outside files, then shown.
     void Page(const std::string& body) {
-        File("hostile.htm", "<html><head><title>Чужое</title></head><body>" + body +
-                                "<p>текст</p></body></html>");
+        File("hostile.htm",
+             "<html><head><title>Чужое</title></head><body>" + body + "<p>текст</p></body></html>");
         Run("html_load*html*hostile.htm");
     }
 };
@@ -92,8 +93,7 @@ TEST(ConfinementTest, EveryEscapeIsRefusedWithOneMessageAndNothingReadOrStarted)
         {"help on an absolute program, from an essay link",
          [](THostileDisc& d) { d.Link("$help*/usr/bin/id"); },
          [](const THostileDisc&) { return std::string("/usr/bin/id"); }, "a.htm"},
-        {"help climbing out of the disc",
-         [](THostileDisc& d) { d.Run("help*" + d.Up() + "x.sh"); },
+        {"help climbing out of the disc", [](THostileDisc& d) { d.Run("help*" + d.Up() + "x.sh"); },
          [](const THostileDisc& d) { return d.Up() + "x.sh"; }, "a.htm"},
         {"run of a symbolic link out of the disc", [](THostileDisc& d) { d.Run("run*link.sh"); },
          [](const THostileDisc&) { return std::string("link.sh"); }, "a.htm"},
@@ -117,8 +117,7 @@ TEST(ConfinementTest, EveryEscapeIsRefusedWithOneMessageAndNothingReadOrStarted)
              tree->SelectNode(tree->FindNodeByDocument("..\\..\\..\\etc\\passwd"));
              d.Engine->ClickControl(tree);
          },
-         [](const THostileDisc&) { return std::string("..\\..\\..\\etc\\passwd"); },
-         "a.htm"},
+         [](const THostileDisc&) { return std::string("..\\..\\..\\etc\\passwd"); }, "a.htm"},
         {"a tree node climbing to a page outside",
          [](THostileDisc& d) {
              auto* tree = d.Find<TSkTree>("t");
@@ -133,7 +132,9 @@ TEST(ConfinementTest, EveryEscapeIsRefusedWithOneMessageAndNothingReadOrStarted)
          [](THostileDisc& d) { d.Link(d.Abs() + "page.htm"); },
          [](const THostileDisc& d) { return d.Abs() + "page.htm"; }, "a.htm"},
         {"a ../../../ link to a page outside",
-         [](THostileDisc& d) { d.Link("../" + d.Outside.Path().filename().string() + "/page.htm"); },
+         [](THostileDisc& d) {
+             d.Link("../" + d.Outside.Path().filename().string() + "/page.htm");
+         },
          [](const THostileDisc& d) {
              return d.Resolved("../" + d.Outside.Path().filename().string() + "/page.htm");
          },
@@ -141,11 +142,9 @@ TEST(ConfinementTest, EveryEscapeIsRefusedWithOneMessageAndNothingReadOrStarted)
         {"a link to a page through a symbolic link out of the disc",
          [](THostileDisc& d) { d.Link("link.htm"); },
          [](const THostileDisc& d) { return d.Resolved("link.htm"); }, "a.htm"},
-        {"a link the shell would open outside",
-         [](THostileDisc& d) { d.Link("/etc/hostname"); },
+        {"a link the shell would open outside", [](THostileDisc& d) { d.Link("/etc/hostname"); },
          [](const THostileDisc&) { return std::string("/etc/hostname"); }, "a.htm"},
-        {"a picture outside",
-         [](THostileDisc& d) { d.Page("<img src=\"" + d.Abs() + "p.bmp\">"); },
+        {"a picture outside", [](THostileDisc& d) { d.Page("<img src=\"" + d.Abs() + "p.bmp\">"); },
          [](const THostileDisc& d) { return d.Abs() + "p.bmp"; }, "hostile.htm"},
         {"a style sheet outside",
          [](THostileDisc& d) {
@@ -210,7 +209,8 @@ TEST(ConfinementTest, AProgramOfTheDiscAsksOnceAndTheAnswerIsKept) {
         const auto kept = disc.Store.ReadString(StartPermissionKey(), "tool.sh");
         ASSERT_TRUE(kept.has_value());
         EXPECT_EQ(*kept, c.Answer ? "yes" : "no");
-        EXPECT_EQ(StartPermissionKey().rfind("\\Software\\Tavrel\\Marovind\\DiscPrograms\\", 0), 0u);
+        EXPECT_EQ(StartPermissionKey().rfind("\\Software\\Tavrel\\Marovind\\DiscPrograms\\", 0),
+                  0u);
     }
 }
 

@@ -8,12 +8,12 @@
 #include "SkinControl/SkTree.h"
 #include "archive/Archive.h"
 #include "archive/ArchiveWriter.h"
+#include "document/PageNormaliser.h"
 #include "platform/ConvertError.h"
 #include "platform/HostPath.h"
 #include "platform/MemoryServices.h"
 #include "platform/Modal.h"
 #include "platform/QtText.h"
-#include "document/PageNormaliser.h"
 #include "viewer/SkHtml.h"
 
 #include <QApplication>
