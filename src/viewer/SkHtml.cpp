@@ -553,8 +553,8 @@ void TSkHtml::EditDocument() {
     const auto editor = Settings().ReadString("\\Software\\Tavrel\\Marovind", "EditHtml");
     if (editor && !editor->empty())
         ShellOpen(*editor, CurrentFile(), "open");
-    else
-        ShellOpen(CurrentFile(), "", "edit");
+    else // the desktop's editor; a document that is a program asks as any program does
+        OpenDiscFile(CurrentFile(), "", "edit", {});
 }
 
 bool TSkHtml::ViewerInput(QEvent* event) {
