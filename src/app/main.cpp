@@ -5,6 +5,7 @@
 #include "app/StructPreview.h"
 #include "app/frmMain.h"
 #include "archive/Archive.h"
+#include "archive/DiscFiles.h"
 #include "archive/Utils.h"
 #include "engine/SkStract.h"
 #include "platform/Codec1251.h"
@@ -77,6 +78,8 @@ int RunReader(int argc, char** argv, const TCommandLine& line) {
     OpenArchive("interface.dat");
     TStructPreviewRequest request;
     request.StructFile = cp1251::FromUtf8(line.Struct);
+    // Named on the command line: the author's choice, opened wherever it is.
+    TrustUserFile(ProgramPath(request.StructFile));
     request.Dump = line.Dump;
     request.Shot = shot;
     const int status = RunStructPreview(request, std::cout, std::cerr);

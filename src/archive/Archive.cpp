@@ -1,5 +1,6 @@
 #include "archive/Archive.h"
 
+#include "archive/DiscFiles.h"
 #include "archive/Utils.h"
 #include "platform/Codec1251.h"
 #include "platform/HostPath.h"
@@ -275,22 +276,23 @@ void TPack::LoadPackFile(const std::string& name) {
     Pos = 0;
     if (name.empty())
         return;
-    const TDatPack& pack = DatPack();
-    const std::string relative = cp1251::Lower(StripBasePath(name, pack.BasePath));
-    const int index = FindEntry(relative);
-    if (index >= 0) {
-        ReadEntry(index, *this);
+    // Only a file of the disc is read: an entry, or a host file under the program folder.
+    const TDiscFile file = LocateDiscFile(name);
+    switch (file.Place) {
+    case TDiscPlace::Entry:
+        ReadEntry(file.Entry, *this);
         return;
-    }
-    std::string diskName = ExpandPath(relative, pack.BasePath);
-    // "Exactly as requested" means as the original's current folder, the program folder, sees
-    // it; never the folder this process happens to run in.
-    const std::string exact = IsAbsolutePath(name) ? name : ProgramDir() + name;
-    if (HostFileExists(exact))
-        diskName = exact;
-    if (ReadHostFile(diskName, Bytes)) {
-        Pos = 0;
+    case TDiscPlace::HostFile:
+        if (ReadHostFile(file.Name, Bytes)) {
+            Pos = 0;
+            return;
+        }
+        break;
+    case TDiscPlace::Outside:
+        ReportOutsideDisc(name);
         return;
+    case TDiscPlace::Missing:
+        break;
     }
     Dialogs().ShowMessage(cp1251::FromUtf8("Не найден файл \r\n") + name);
 }
@@ -311,15 +313,7 @@ TPack* OpenPackStream(const std::string& name) {
 }
 
 bool PackFileExists(const std::string& name) {
-    if (name.empty())
-        return false;
-    const TDatPack& pack = DatPack();
-    if (IsAbsolutePath(name)) {
-        if (HostFileExists(name))
-            return true;
-        return FindEntry(StripBasePath(name, pack.BasePath)) >= 0;
-    }
-    if (FindEntry(name) >= 0)
-        return true;
-    return HostFileExists(ProgramPath(name));
+    // A file outside the disc is not the disc's: it does not exist for it.
+    const TDiscPlace place = LocateDiscFile(name).Place;
+    return place == TDiscPlace::Entry || place == TDiscPlace::HostFile;
 }

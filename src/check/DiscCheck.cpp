@@ -1,11 +1,12 @@
 #include "check/DiscCheck.h"
 
 #include "archive/Archive.h"
-#include "document/DocumentNames.h"
+#include "archive/DiscFiles.h"
 #include "archive/PakIniFile.h"
 #include "archive/ResourceLoaders.h"
 #include "archive/Utils.h"
 #include "commands/SkCommand.h"
+#include "document/DocumentNames.h"
 #include "platform/Codec1251.h"
 #include "platform/HostPath.h"
 #include "search/HtmlParser.h"
@@ -173,15 +174,23 @@ void TDiscChecker::AddTree(const std::string& name, TTreeLayout layout) {
 
 void TDiscChecker::CheckFile(const std::string& where, TValueKind kind, const std::string& value,
                              const std::string& prefix) {
+    auto outside = [&](const std::string& name) {
+        if (!IsOutsideDisc(name))
+            return false;
+        Fault(where, prefix + "file " + Quoted(name) + " outside the disc (the reader refuses it)");
+        return true;
+    };
     auto onDisc = [&](const std::string& name, const char* what) {
         if (name.empty() || PackFileExists(name))
             return true;
-        Fault(where, prefix + what + Quoted(name) + " on the disc");
+        if (!outside(name))
+            Fault(where, prefix + what + Quoted(name) + " on the disc");
         return false;
     };
     // Read from the disk alone, relative to the disc's folder.
     auto onDisk = [&](const std::string& name) {
-        if (!name.empty() && !HostFileExists(ProgramPath(name)))
+        if (!name.empty() && LocateDiscHostFile(name).Place != TDiscPlace::HostFile &&
+            !outside(name))
             Fault(where, prefix + "no file " + Quoted(name) +
                              " on the disk (the reader reads it from the disk, not the archive)");
     };

@@ -1,5 +1,6 @@
 #include "commands/SkCommand.h"
 
+#include "archive/DiscFiles.h"
 #include "platform/Codec1251.h"
 #include "platform/Services.h"
 
@@ -68,5 +69,8 @@ std::string GetParam(const TStrings& params, int n) {
     if (SplitHead(lowered, "(") != "open_file")
         return param;
     const std::string extension = SplitHead(lowered, ")");
-    return Dialogs().OpenFileDialog("*" + extension);
+    // The user's choice, not the disc's: it opens wherever it is.
+    const std::string chosen = Dialogs().OpenFileDialog("*" + extension);
+    TrustUserFile(chosen);
+    return chosen;
 }

@@ -2,6 +2,7 @@
 
 #include "archive/Archive.h"
 #include "archive/BmpCodec.h"
+#include "archive/DiscFiles.h"
 #include "archive/JpegCodec.h"
 #include "archive/Utils.h"
 #include "document/DocumentNames.h"
@@ -232,6 +233,14 @@ std::string THtmlDocument::TakeReport() {
     return text;
 }
 
+void THtmlDocument::NoteMissing(const std::string& full) {
+    // One that exists outside the disc is refused, and said so, instead of missing.
+    if (IsOutsideDisc(full))
+        ProblemTexts.push_back(OutsideDiscText(full));
+    else
+        MissingNames.push_back(full);
+}
+
 std::optional<std::string> THtmlDocument::SheetFile(const std::string& href) {
     const std::string full = ResolveName(TextBefore(href, "?"));
     if (PackFileExists(full))
@@ -241,7 +250,7 @@ std::optional<std::string> THtmlDocument::SheetFile(const std::string& href) {
     if (PackFileExists(beside))
         return beside;
     if (Failed.insert(full).second)
-        MissingNames.push_back(full);
+        NoteMissing(full);
     return std::nullopt;
 }
 
@@ -326,7 +335,7 @@ QImage THtmlDocument::ReadPicture(const std::string& link) {
         return {};
     if (!PackFileExists(full)) {
         Failed.insert(full);
-        MissingNames.push_back(full);
+        NoteMissing(full);
         return {};
     }
     int64_t admitted = 0;
@@ -392,7 +401,7 @@ std::unique_ptr<THtmlDocument> THtmlDocumentBuilder::FromText(const std::string&
 void THtmlDocumentBuilder::LoadFile(THtmlDocument& document, const std::string& name) const {
     const std::string full = ExpandPath(name, ProgramDir());
     if (!PackFileExists(full))
-        throw EInOutError(Ru("Не найден файл (HtmlView): ") + full);
+        throw EInOutError(MissingFileText(full, Ru("Не найден файл (HtmlView): ") + full));
     std::string bytes;
     if (IsPictureExtension(ExtensionOf(full))) {
         // A picture is shown alone on a page of its own, titled with its file name.

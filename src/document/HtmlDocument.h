@@ -84,6 +84,8 @@ private:
     void Release(int64_t pixels);
     void ReleasePixels();
     void SayCuts(const std::vector<struct TPageCut>& cuts);
+    // A resource not found: kept for the report as missing, or as refused outside the disc.
+    void NoteMissing(const std::string& full);
 
     std::string FileName;
     std::string Folder;

@@ -13,6 +13,7 @@
 #include "SkinControl/SkPanels.h"
 #include "SkinControl/SkPopMenu.h"
 #include "SkinControl/SkSimple.h"
+#include "archive/DiscFiles.h"
 #include "commands/SkCommand.h"
 #include "engine/SkHelpers.h"
 #include "engine/types/HtmlType.h"
@@ -54,6 +55,11 @@ void ShowStructureWindow(TSkStract& e, const std::string& structFile) {
                               std::to_string(kMaxFormShowDepth) + "): " + structFile);
         return;
     }
+    // A window is built only from the disc's own structure files.
+    if (IsOutsideDisc(structFile)) {
+        ReportOutsideDisc(structFile);
+        return;
+    }
     const QScopedValueRollback depth(gFormShowDepth, gFormShowDepth + 1);
     // The engine goes before its window, also when the build fails.
     std::unique_ptr<TfrmFORM> window(new TfrmFORM(e.Form));
@@ -90,26 +96,19 @@ void ShowMenu(TSkStract& e, TSkPopMenu* menu, const std::string& anchorName,
 void RunProgram(const std::string& file, const std::string& parameters) {
     if (file.empty())
         return;
-    const std::string path = ProgramPath(file);
-    // Only what the disc itself holds may be started: a name that climbs out of the program
-    // folder, or an absolute one elsewhere, is refused.
-    if (!InsideProgramFolder(path)) {
-        Dialogs().ShowMessage(Ru("run. Запуск запрещён: файл вне папки программы: ") + file);
-        return;
-    }
-    ShellOpen(path, parameters, "open");
+    // Only what the disc itself holds may be started, and a program only once the reader agreed.
+    OpenDiscFile(file, parameters, "open", Ru("run. Не найден файл: "));
 }
 
 void ShowHelp(const std::string& helpFile, const std::string& topic) {
     // There is no help system here: the help file opens in the desktop's viewer. The topic
     // (p2, or the remembered one) has nothing to jump to.
     (void)topic;
-    const std::string path = ProgramPath(helpFile);
-    if (helpFile.empty() || !HostFileExists(path)) {
-        Dialogs().ShowMessage(Ru("help. Не найден файл справки: ") + helpFile);
+    if (helpFile.empty()) {
+        Dialogs().ShowMessage(Ru("help. Не найден файл справки: "));
         return;
     }
-    ShellOpen(path, "", "open");
+    OpenDiscFile(helpFile, "", "open", Ru("help. Не найден файл справки: "));
 }
 
 enum class TOutcome { Unknown, Done, ProgramEnds };

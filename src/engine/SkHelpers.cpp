@@ -3,6 +3,7 @@
 #include "SkinControl/SkLabel.h"
 #include "SkinControl/SkPanels.h"
 #include "archive/Archive.h"
+#include "archive/DiscFiles.h"
 #include "engine/SkStract.h"
 #include "forms/SkForm.h"
 #include "platform/Codec1251.h"
@@ -18,6 +19,10 @@
 
 void ShowMessageWindow(const std::string& text, const TFontSpec* font) {
     if (!PackFileExists("struct_message.txt")) {
+        // A message window from outside the disc is not built; the message still reaches the
+        // reader in the plain box.
+        if (IsOutsideDisc("struct_message.txt"))
+            ReportOutsideDisc("struct_message.txt");
         Dialogs().ShowMessage(text, font);
         return;
     }

@@ -1,6 +1,7 @@
 #include "engine/Splash.h"
 
 #include "archive/BmpCodec.h"
+#include "archive/DiscFiles.h"
 #include "archive/JpegCodec.h"
 #include "archive/Utils.h"
 #include "platform/Codec1251.h"
@@ -49,7 +50,8 @@ QImage LoadSplashPicture(const std::string& name) {
     const std::string path =
         jpeg ? (IsAbsolutePath(name) ? name : ProgramDir() + name) : ProgramPath(name);
     std::string bytes;
-    if (!ReadHostFile(path, bytes))
+    const auto host = DiscHostFile(path);
+    if (!host || !ReadHostFile(FromHostPath(*host), bytes))
         throw EInOutError(cp1251::FromUtf8("ShowSplash. Не найден файл ") + name);
     const TBitmap bitmap = jpeg ? DecodeJpeg(bytes) : DecodeBmp(bytes);
     const QImage view(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(),

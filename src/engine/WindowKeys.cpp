@@ -2,6 +2,7 @@
 
 #include "engine/WindowKeys.h"
 
+#include "archive/DiscFiles.h"
 #include "engine/SharedKeys.h"
 #include "engine/SkStract.h"
 #include "forms/SkForm.h"
@@ -39,7 +40,7 @@ namespace {
 
 void ApplyIcon(const std::string& value) {
     const std::string path = ProgramPath(value);
-    const auto host = ResolveHostFile(path);
+    const auto host = DiscHostFile(path);
     QPixmap picture;
     if (!host || !picture.load(QString::fromStdString(*host)))
         throw EInOutError(cp1251::FromUtf8("Не удалось прочитать файл значка: ") + path);

@@ -1,5 +1,6 @@
 #include "forms/SkForm.h"
 
+#include "archive/DiscFiles.h"
 #include "platform/Controls.h"
 #include "platform/HostPath.h"
 #include "platform/Modal.h"
@@ -121,7 +122,8 @@ bool TSkForm::FormKeyDown(int key, int shift) {
         ShellOpen(ExecutableFile(), "", "open");
         TerminateProgram();
     } else if (key == kKeyE && !StructFile.empty() && CurrentDriveKind() != dkCdRom) {
-        ShellOpen(ProgramPath(StructFile), "", "open");
+        // The window's own structure file, for its author: only the disc's.
+        OpenDiscFile(StructFile, "", "open", {});
     }
     return taken;
 }

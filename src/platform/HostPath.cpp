@@ -217,20 +217,33 @@ int DriveKindOfPath(const std::string& hostPath) {
 
 bool InsideProgramFolder(std::string_view name) {
     namespace fs = std::filesystem;
+    // Every read of a loose disc asks: the folder's canonical path is worked out once per folder.
+    thread_local std::string cachedFor;
+    thread_local fs::path folder;
+    if (const std::string current = ProgramFolder(); current != cachedFor || folder.empty()) {
+        std::error_code folderError;
+        folder = fs::weakly_canonical(fs::path(ToHostPath(current)), folderError);
+        if (folderError)
+            folder.clear();
+        cachedFor = current;
+    }
+    if (folder.empty())
+        return false;
+    // A relative name is the program folder's, whatever folder this process runs in.
+    std::string host = ToHostPath(name);
+    if (!IsAbsolutePath(host))
+        host = ToHostPath(ProgramFolder()) + host;
     std::error_code error;
-    const fs::path folder = fs::weakly_canonical(fs::path(ToHostPath(ProgramFolder())), error);
+    const fs::path file = fs::weakly_canonical(fs::path(host), error);
     if (error)
         return false;
-    const fs::path file = fs::weakly_canonical(fs::path(ToHostPath(name)), error);
-    if (error)
-        return false;
-    auto f = folder.begin();
     auto p = file.begin();
-    for (; f != folder.end(); ++f, ++p) {
-        if (f->empty())
+    for (const fs::path& part : folder) {
+        if (part.empty())
             continue; // the folder's trailing separator
-        if (p == file.end() || *f != *p)
+        if (p == file.end() || part != *p)
             return false;
+        ++p;
     }
     return p != file.end();
 }

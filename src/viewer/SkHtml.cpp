@@ -3,6 +3,7 @@
 #include "SkinControl/SkLabel.h"
 #include "SkinControl/SkTree.h"
 #include "archive/Archive.h"
+#include "archive/DiscFiles.h"
 #include "document/DocumentNames.h"
 #include "document/HtmlDocument.h"
 #include "platform/Codec1251.h"
@@ -13,7 +14,6 @@
 #include "platform/Theme.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -29,22 +29,6 @@ namespace {
 
 std::string Ru(const char* utf8) {
     return cp1251::FromUtf8(utf8);
-}
-
-// Programs, scripts and desktop launchers: a document may name them, but never start them.
-bool LooksExecutable(const std::string& hostPath) {
-    const QFileInfo info(QString::fromStdString(hostPath));
-    if (info.isExecutable() || info.isDir())
-        return true;
-    static const char* kinds[] = {".exe", ".com", ".bat",     ".cmd", ".scr", ".pif", ".msi",
-                                  ".lnk", ".vbs", ".vbe",     ".js",  ".jse", ".wsf", ".wsh",
-                                  ".ps1", ".sh",  ".desktop", ".jar", ".py",  ".pl",  ".appimage",
-                                  ".run", ".bin", ".hta",     ".reg", ".cpl"};
-    const std::string ext = ExtensionOf(FromHostPath(hostPath));
-    for (const char* kind : kinds)
-        if (ext == kind)
-            return true;
-    return false;
 }
 
 } // namespace
@@ -127,7 +111,7 @@ void THtmlEx::LoadFile(const std::string& name) {
         file.resize(hash);
     }
     if (!PackFileExists(file))
-        throw EInOutError(Ru("Не найден файл (HtmlView): ") + file);
+        throw EInOutError(MissingFileText(file, Ru("Не найден файл (HtmlView): ") + file));
     std::string full = ExpandPath(file, BaseFolder());
     if (!PackFileExists(full))
         full = ExpandPath(file, ProgramDir());
@@ -516,6 +500,11 @@ bool TSkHtml::LinkClick(const std::string& link) {
     if (file.empty())
         return false; // an anchor of this page: the viewer scrolls there
     if (ext == ".swf") {
+        // A movie is one of the disc's files like any other.
+        if (IsOutsideDisc(ResolveName(file))) {
+            ReportOutsideDisc(ResolveName(file));
+            return true;
+        }
         Fire("swf*" + ResolveName(link));
         return true;
     }
@@ -553,22 +542,9 @@ void TSkHtml::OpenExternally(const std::string& link) {
         refuse("адреса такого вида не открываются");
         return;
     }
-    // A file link opens only what the disc itself holds on disk, and never a program.
+    // A file link opens only what the disc itself holds on disk; a program asks first.
     const std::string full = ResolveName(TextBefore(TextBefore(link, "#"), "?"));
-    const auto host = ResolveHostFile(full);
-    if (!host) {
-        refuse("файл не найден");
-        return;
-    }
-    if (!InsideProgramFolder(full)) {
-        refuse("файл вне папки программы");
-        return;
-    }
-    if (LooksExecutable(*host)) {
-        refuse("документ не может запускать программы");
-        return;
-    }
-    ShellOpen(full, "", "open");
+    OpenDiscFile(full, "", "open", Ru("Ссылка не открыта: файл не найден: "), link);
 }
 
 void TSkHtml::EditDocument() {
@@ -577,8 +553,8 @@ void TSkHtml::EditDocument() {
     const auto editor = Settings().ReadString("\\Software\\Tavrel\\Marovind", "EditHtml");
     if (editor && !editor->empty())
         ShellOpen(*editor, CurrentFile(), "open");
-    else
-        ShellOpen(CurrentFile(), "", "edit");
+    else // the desktop's editor; a document that is a program asks as any program does
+        OpenDiscFile(CurrentFile(), "", "edit", {});
 }
 
 bool TSkHtml::ViewerInput(QEvent* event) {

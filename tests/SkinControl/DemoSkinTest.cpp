@@ -1,12 +1,12 @@
-#include "forms/FormTestSupport.h"
 #include "common/TestSupport.h"
+#include "forms/FormTestSupport.h"
 
+#include "SkinControl/SkinFile.h"
 #include "platform/Controls.h"
 #include "platform/Notebook.h"
 #include "platform/QtText.h"
-#include "platform/Theme.h"
-#include "SkinControl/SkinFile.h"
 #include "platform/SkinFrame.h"
+#include "platform/Theme.h"
 #include "platform/TitleBar.h"
 
 #include <QLabel>
@@ -71,6 +71,7 @@ void FillPage(QWidget* page) {
 using DemoSkinTest = FormTest;
 
 TEST_F(DemoSkinTest, TheDemoSkinReadsWithoutAnyReportAndDrawsTheFrame) {
+    const TProgramFolderGuard disc(std::string(CHITALKA_DEMO_DIR) + "/");
     const TThemeLink link(kDemoSkin);
     EXPECT_TRUE(Messages.Messages().empty()) << cp1251::ToUtf8(Messages.Messages().front());
     ASSERT_FALSE(link.Empty());

@@ -195,7 +195,7 @@ TEST_F(ControlsTest, ListDoubleClickShowsWhichItemWasHit) {
 }
 
 TEST_F(ControlsTest, ListFileIsLoadedOnlyWhenItHasLines) {
-    TTempDir dir;
+    TTempDisc dir;
     dir.Write("towns.txt", W("Киев#;#kiev.htm\r\nОдесса#;#odessa.htm\r\n"));
     dir.Write("empty.txt", "");
     TSkListBox list(Page);

@@ -44,7 +44,7 @@ bool StartsWith(const std::string& text, const std::string& head) {
 using SkinFileTest = FormTest;
 
 TEST_F(SkinFileTest, TheStyleSectionIsKeptAsWrittenWithPictureNamesResolved) {
-    TTempDir dir;
+    TTempDisc dir;
     dir.Write("back.bmp", BmpOf(3, 2, Argb(0xFF, 0x10, 0x20, 0x30)));
     dir.Write("warm.skin", "; the demo skin\r\n"
                            "[style]\r\n"
@@ -78,7 +78,7 @@ TEST_F(SkinFileTest, TheStyleSectionIsKeptAsWrittenWithPictureNamesResolved) {
 }
 
 TEST_F(SkinFileTest, PicturesMayBeBmpPngGifOrJpeg) {
-    TTempDir dir;
+    TTempDisc dir;
     TBitmap blue(4, 4, Argb(0xFF, 0, 0, 0xFF));
     dir.Write("a.bmp", BmpOf(4, 4, Argb(0xFF, 0, 0xFF, 0)));
     dir.Write("b.png", PngBytes(4, 4, QColor(0xFF, 0xFF, 0)));
@@ -111,7 +111,7 @@ TEST_F(SkinFileTest, PicturesMayBeBmpPngGifOrJpeg) {
 }
 
 TEST_F(SkinFileTest, PictureNamesCountFromTheSkinFilesFolder) {
-    TTempDir dir;
+    TTempDisc dir;
     dir.Write("skins/pics/title.bmp", BmpOf(5, 1, Argb(0xFF, 1, 2, 3)));
     dir.Write("shared/paper.png", PngBytes(2, 7, Qt::white));
     dir.Write("skins/warm.skin", "[style]\n[pictures]\ntitle=pics\\title.bmp\n"
@@ -148,7 +148,7 @@ TEST_F(SkinFileTest, FaultsAreNamedInOneMessage) {
          W("строка 3: неизвестный раздел [colours]")},
     };
     for (const TCase& c : cases) {
-        TTempDir dir;
+        TTempDisc dir;
         dir.Write("bad.png", "\x89PNG this is not a picture");
         dir.Write("s.skin", c.Text);
         const std::string path = dir.Folder() + "s.skin";
@@ -164,14 +164,14 @@ TEST_F(SkinFileTest, FaultsAreNamedInOneMessage) {
 }
 
 TEST_F(SkinFileTest, AnUnknownPictureLeavesAnEmptyUrl) {
-    TTempDir dir;
+    TTempDisc dir;
     dir.Write("s.skin", "[style]\nQLabel { image: url(picture:nope); color: red; }\n");
     const TThemeLink link(dir.Folder() + "s.skin");
     EXPECT_EQ(link.StyleSheet(), QStringLiteral("QLabel { image: url(\"\"); color: red; }\n"));
 }
 
 TEST_F(SkinFileTest, AMissingSkinFileIsReportedOnceAndGivesAnEmptySkin) {
-    TTempDir dir;
+    TTempDisc dir;
     const std::string path = dir.Folder() + "none.skin";
     const TThemeLink first(path);
     const TThemeLink second(path);
@@ -189,7 +189,7 @@ TEST_F(SkinFileTest, AMissingSkinFileIsReportedOnceAndGivesAnEmptySkin) {
 }
 
 TEST_F(SkinFileTest, ThemeObjectsSelectTheirRulesByProperty) {
-    TTempDir dir;
+    TTempDisc dir;
     dir.Write("t.skin", "[style]\n"
                         "*[theme=\"panel_dark\"] { background: rgb(16, 32, 48); }\n"
                         "*[theme=\"panel_light\"] { background: rgb(240, 230, 200); }\n");

@@ -116,7 +116,7 @@ protected:
         return tree;
     }
     std::vector<std::string> Messages() const { return Utf8Texts(Recorded.Messages()); }
-    TTempDir Dir;
+    TTempDisc Dir;
 };
 
 const std::vector<std::string> kBook = {

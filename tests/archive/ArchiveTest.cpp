@@ -352,7 +352,7 @@ TEST_F(ArchiveTest, PackFileExists) {
         {folder + "on_disk.txt", true, true},
         {folder + "in_archive.txt", false, true}, // absolute: disk, then the archive's folder
         {folder + "neither.txt", false, false},
-        {elsewhere.Folder() + "outside.txt", true, true},
+        {elsewhere.Folder() + "outside.txt", false, false},    // outside the disc: not its file
         {elsewhere.Folder() + "in_archive.txt", false, false}, // another folder's name
         {SameLengthFolder() + "in_archive.txt", false, false},
     };

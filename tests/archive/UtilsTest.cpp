@@ -6,18 +6,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-class TProgramFolder {
-public:
-    explicit TProgramFolder(const std::string& folder) { SetProgramFolderOverride(folder); }
-    ~TProgramFolder() { SetProgramFolderOverride(""); }
-};
-
-} // namespace
-
 TEST(Paths, ExpandPath) {
-    TProgramFolder program("/opt/disc");
+    TProgramFolderGuard program("/opt/disc");
     struct TCase {
         const char* Name;
         const char* Base;
@@ -29,9 +19,9 @@ TEST(Paths, ExpandPath) {
         {"..\\..\\pic\\a.jpg", "/prog/docs/sub/", "/prog\\pic\\a.jpg"},
         {"x\\..\\y.htm", "/prog/docs/", "/prog\\y.htm"}, // text before the last "..\" dropped
         {"../a.htm", "/prog/docs", "/prog\\a.htm"},      // "/" counts as "\"
-        {"/etc/passwd", "/prog/", "/etc/passwd"},       // absolute: unchanged
+        {"/etc/passwd", "/prog/", "/etc/passwd"},        // absolute: unchanged
         {"", "/prog/", ""},
-        {"a.htm", "", "/opt/disc/a.htm"},               // empty base: the program folder
+        {"a.htm", "", "/opt/disc/a.htm"},                   // empty base: the program folder
         {"..\\..\\..\\..\\a.htm", "/prog/docs/", "/a.htm"}, // never above the root
         {"..\\", "/prog/docs/", "/prog/docs/"},
     };
@@ -40,7 +30,7 @@ TEST(Paths, ExpandPath) {
 }
 
 TEST(Paths, ProgramPathAndBackslashes) {
-    TProgramFolder program("/opt/disc");
+    TProgramFolderGuard program("/opt/disc");
     EXPECT_EQ(ProgramPath("\\pics\\x.bmp"), "/opt/disc/pics\\x.bmp");
     EXPECT_EQ(ProgramPath("pics\\x.bmp"), "/opt/disc/pics\\x.bmp");
     EXPECT_EQ(ProgramPath("/usr/x"), "/usr/x");
@@ -71,10 +61,9 @@ TEST(Text, SplitHeadTailBeforeCut) {
         const char* Rest;
     };
     const TTail tails[] = {
-        {"a.b.c", ".", ".c", "a.b"},
-        {"name.htm", ".", ".htm", "name"},
-        {".htm", ".", ".htm", ""},      // an occurrence at the very start is not found
-        {"abc", ".", "abc", ""},        // none: whole text returned, text emptied
+        {"a.b.c", ".", ".c", "a.b"},     {"name.htm", ".", ".htm", "name"},
+        {".htm", ".", ".htm", ""},       // an occurrence at the very start is not found
+        {"abc", ".", "abc", ""},         // none: whole text returned, text emptied
         {"a//b//c", "//", "/c", "a//b"}, // tail starts at the separator's last character
     };
     for (const auto& c : tails) {
@@ -132,7 +121,7 @@ TEST(Text, ColorFromText) {
                            {"#00FF00", RGBColor(0, 255, 0)},
                            {"#123456", RGBColor(0x12, 0x34, 0x56)},
                            {"#12345678", RGBColor(0x12, 0x34, 0x56)}, // extra digits dropped
-                           {"#abc", 0xABC},                          // short: kept in order
+                           {"#abc", 0xABC},                           // short: kept in order
                            {"0", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(ColorFromText(c.Text), c.Expected) << c.Text;

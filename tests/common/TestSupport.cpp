@@ -54,6 +54,14 @@ fs::path TTempDir::Write(const std::string& relative, const std::string& bytes) 
     return path;
 }
 
+TProgramFolderGuard::TProgramFolderGuard(const std::string& folder) {
+    SetProgramFolderOverride(folder);
+}
+
+TProgramFolderGuard::~TProgramFolderGuard() {
+    SetProgramFolderOverride("");
+}
+
 std::string ReadFileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;

@@ -35,6 +35,25 @@ private:
     std::filesystem::path Root;
 };
 
+// Makes a folder (Windows-1251) the program folder, the disc, while it lives.
+class TProgramFolderGuard {
+public:
+    explicit TProgramFolderGuard(const std::string& folder);
+    ~TProgramFolderGuard();
+    TProgramFolderGuard(const TProgramFolderGuard&) = delete;
+    TProgramFolderGuard& operator=(const TProgramFolderGuard&) = delete;
+};
+
+// A temporary folder that is the program folder while it lives: the reader opens only what lies
+// inside the disc.
+class TTempDisc : public TTempDir {
+public:
+    TTempDisc() : Guard(Folder()) {}
+
+private:
+    TProgramFolderGuard Guard;
+};
+
 std::string ReadFileBytes(const std::filesystem::path& path);
 std::string FixturePath(const std::string& relative); // under tests/fixtures
 std::string BinaryDir();                              // the build folder

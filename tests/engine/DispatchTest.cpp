@@ -406,21 +406,27 @@ TEST(DispatchTest, SelfClickingButtonsStop) {
 TEST(DispatchTest, RunStartsOnlyWhatTheDiscHolds) {
     TStructWindow w;
     w.File("tools/viewer.sh", "#!/bin/sh\n");
+    w.File("readme.txt", "text");
     w.Build(std::string(kForm));
+    w.Dialogs.ConfirmAnswers = {true};
     w.Run("run*tools\\viewer.sh*--fast");
     w.Run("run*\\tools/viewer.sh");
-    w.Run("run*..\\..\\..\\usr\\bin\\xterm");
-    w.Run("run*tools\\..\\..\\x.sh");
-    w.Run("run*/usr/bin/xterm");
-    ASSERT_EQ(w.ShellLog.Opened.size(), 2u);
+    w.Run("run*readme.txt"); // a document opens without a question
+    w.Run("run*..\\..\\..\\bin\\sh");
+    w.Run("run*tools\\..\\..\\x.sh"); // outside, and missing there too
+    w.Run("run*/bin/sh");
+    ASSERT_EQ(w.ShellLog.Opened.size(), 3u);
     EXPECT_EQ(w.ShellLog.Opened[0].File, w.Dir.Folder() + "tools\\viewer.sh");
     EXPECT_EQ(w.ShellLog.Opened[0].Parameters, "--fast");
     EXPECT_EQ(w.ShellLog.Opened[0].Verb, "open");
     EXPECT_EQ(w.ShellLog.Opened[1].File, w.Dir.Folder() + "tools/viewer.sh");
-    const std::string refused = "run. Запуск запрещён: файл вне папки программы: ";
+    EXPECT_EQ(w.ShellLog.Opened[2].File, w.Dir.Folder() + "readme.txt");
+    // Asked once for the program, whichever way it is spelt.
+    EXPECT_TRUE(w.Dialogs.ConfirmAnswers.empty());
+    const std::string refused = "Файл вне диска не открыт: ";
     EXPECT_EQ(w.Messages(),
-              (TMessages{refused + "..\\..\\..\\usr\\bin\\xterm", refused + "tools\\..\\..\\x.sh",
-                         refused + "/usr/bin/xterm"}));
+              (TMessages{refused + "..\\..\\..\\bin\\sh",
+                         "run. Не найден файл: tools\\..\\..\\x.sh", refused + "/bin/sh"}));
 }
 
 TEST(DispatchTest, HelpOpensTheHelpFileWhenThereIsOne) {

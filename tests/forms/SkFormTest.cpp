@@ -1,12 +1,12 @@
 #include "FormTestSupport.h"
 #include "common/TestSupport.h"
 
+#include "SkinControl/SkinFile.h"
 #include "platform/Controls.h"
 #include "platform/ConvertError.h"
 #include "platform/HostPath.h"
 #include "platform/Notebook.h"
 #include "platform/QtText.h"
-#include "SkinControl/SkinFile.h"
 #include "platform/SkinFrame.h"
 #include "platform/TitleBar.h"
 
@@ -305,6 +305,8 @@ TEST_F(FormTest, CtrlAltEOpensTheStructureFileExceptFromACdRom) {
         {dkCdRom, Qt::ControlModifier | Qt::AltModifier, false},
         {dkFixed, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier, false},
     };
+    const TTempDisc disc;
+    disc.Write("struct_demo.txt", "[main]\r\ntype=form\r\n");
     for (const TCase& c : cases) {
         TfrmFORM form;
         form.StructFile = "struct_demo.txt";
@@ -499,7 +501,7 @@ TEST_F(FormTest, SetFormBoundsGivesTheHiddenWindowsPagesTheirFinalSizeAtOnce) {
 // The engine applies the skin while the window is still hidden and places controls by the page's
 // size right after; the frame's sizes from the skin count at once.
 TEST_F(FormTest, ASkinAppliedToTheHiddenWindowSetsTheFrameAtOnce) {
-    TTempDir dir;
+    TTempDisc dir;
     dir.Write("frame.skin", "[style]\n#SkinTitleBar { qproperty-captionHeight: 40; "
                             "qproperty-borderWidth: 7; }\n");
     const TThemeLink link(dir.Folder() + "frame.skin");

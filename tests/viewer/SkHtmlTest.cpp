@@ -8,12 +8,12 @@
 #include "SkinControl/SkTree.h"
 #include "archive/Archive.h"
 #include "archive/ArchiveWriter.h"
+#include "document/PageNormaliser.h"
 #include "platform/ConvertError.h"
 #include "platform/HostPath.h"
 #include "platform/MemoryServices.h"
 #include "platform/Modal.h"
 #include "platform/QtText.h"
-#include "document/PageNormaliser.h"
 #include "viewer/SkHtml.h"
 
 #include <QApplication>
@@ -647,11 +647,11 @@ TEST_F(TViewTest, OtherLinksOpenOnlyWhatIsSafe) {
         {"http://example.com/a.htm", "http://example.com/a.htm", ""},
         {"mailto:reader@example.com", "mailto:reader@example.com", ""},
         {"notes.txt", "notes.txt", ""},
-        {"run.sh", "", "Ссылка не открыта: документ не может запускать программы: run.sh"},
+        {"run.sh", "", ""}, // a program: the reader is asked (and says no)
         {"missing.txt", "", "Ссылка не открыта: файл не найден: missing.txt"},
         {"javascript:alert(1)", "",
          "Ссылка не открыта: адреса такого вида не открываются: javascript:alert(1)"},
-        {"/etc/hostname", "", "Ссылка не открыта: файл вне папки программы: /etc/hostname"},
+        {"/etc/hostname", "", "Файл вне диска не открыт: /etc/hostname"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Link);

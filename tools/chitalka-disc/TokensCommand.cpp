@@ -2,6 +2,7 @@
 // see why a word is or is not found in it.
 
 #include "DiscCommands.h"
+#include "archive/DiscFiles.h"
 
 #include "platform/Codec1251.h"
 #include "platform/HostPath.h"
@@ -45,9 +46,11 @@ int TokensCommand(const TDiscArgs& args) {
         ReportError(absolute + ": the reader cannot name this path in Windows-1251");
         return kExitFailure;
     }
-    // Read as the reader reads any name that no archive holds: from the disk.
+    // Read as the reader reads any name that no archive holds: from the disk. The file is the
+    // author's choice, wherever it is, not a name a disc gave.
     TMissingNameDialogs dialogs;
     TDialogsGuard guard(&dialogs);
+    TrustUserFile(FromHostPath(absolute));
     const TPack pack(FromHostPath(absolute));
     if (dialogs.Shown)
         return kExitFailure;
