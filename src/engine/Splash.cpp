@@ -1,5 +1,6 @@
 #include "engine/Splash.h"
 
+#include "SkinControl/Pictures.h"
 #include "archive/BmpCodec.h"
 #include "archive/JpegCodec.h"
 #include "archive/Utils.h"
@@ -52,7 +53,5 @@ QImage LoadSplashPicture(const std::string& name) {
     if (!ReadHostFile(path, bytes))
         throw EInOutError(cp1251::FromUtf8("ShowSplash. Не найден файл ") + name);
     const TBitmap bitmap = jpeg ? DecodeJpeg(bytes) : DecodeBmp(bytes);
-    const QImage view(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(),
-                      bitmap.Height(), bitmap.BytesPerLine(), QImage::Format_ARGB32);
-    return view.copy(); // the bitmap's pixels go with it
+    return ToQImage(bitmap);
 }
