@@ -5,6 +5,7 @@
 #include "archive/Archive.h"
 #include "engine/SkStract.h"
 #include "forms/SkForm.h"
+#include "platform/Controls.h"
 #include "platform/Codec1251.h"
 #include "platform/ConvertError.h"
 #include "platform/Services.h"
@@ -91,7 +92,7 @@ void ParseAnchor(QWidget* control, const std::string& value) {
                                 cp1251::FromUtf8("Нужно четыре поля через пробел: ") + value);
         const std::string text = SplitHead(rest, " ");
         if (text != "*")
-            field[i] = StrToInt(text);
+            field[i] = CoordinateFromText(text);
     }
     const std::optional<int>&left = field[0], &top = field[1], &right = field[2],
           &bottom = field[3];

@@ -1,5 +1,6 @@
 #include "platform/Controls.h"
 
+#include "platform/ConvertError.h"
 #include "platform/QtText.h"
 
 #include <QChildEvent>
@@ -105,6 +106,10 @@ void Place(QWidget* child, const QRect& r) {
 thread_local int gRealignDepth = 0;
 
 } // namespace
+
+int CoordinateFromText(const std::string& text) {
+    return ClampCoordinate(StrToInt(text));
+}
 
 void SetComponentName(QObject* object, const std::string& name) {
     object->setProperty(kNameProperty, QByteArray(name.data(), static_cast<qsizetype>(name.size())));

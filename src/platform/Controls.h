@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <string>
 
 enum class TAlign { None, Top, Bottom, Left, Right, Client, Custom };
@@ -36,6 +37,18 @@ TAnchors GetAnchors(const QWidget* control);
 void SetAnchors(QWidget* control, TAnchors anchors);
 TSizeConstraints GetConstraints(const QWidget* control);
 void SetConstraints(QWidget* control, const TSizeConstraints& constraints);
+
+// The largest position or size either way: Qt's own largest widget size. Positions and sizes from
+// structure files and settings are kept within it before any layout arithmetic, so that no sum of
+// a few of them can overflow.
+constexpr int kMaxCoordinate = QWIDGETSIZE_MAX;
+constexpr int ClampCoordinate(int64_t value) {
+    return static_cast<int>(value < -kMaxCoordinate  ? -kMaxCoordinate
+                            : value > kMaxCoordinate ? kMaxCoordinate
+                                                     : value);
+}
+// A position or size written as a number: StrToInt (EConvertError when malformed), clamped.
+int CoordinateFromText(const std::string& text);
 
 // Bounds as the control's own (a hidden control keeps them). Setting them clamps to the
 // constraints, remembers them as the origin for anchoring, and lays the parent out again.

@@ -217,7 +217,9 @@ void TfrmFind::closeEvent(QCloseEvent* event) {
 }
 
 bool TfrmFind::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == FResults.data() && event->type() == QEvent::KeyPress) {
+    // The type first: while the list box is being destroyed it is no TSkListBox any more, and
+    // FResults.data() is a cast to one.
+    if (event->type() == QEvent::KeyPress && watched == FResults.data()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat()) {
             RunGuarded([this] { ResultClick(); });
