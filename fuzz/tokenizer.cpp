@@ -1,7 +1,8 @@
 // The search tokenizer over any bytes. The first byte sets the switches (Translate, EndParser,
 // TagAttributes, the minimum lengths) and picks a token at which a handler calls StopParse; the
-// rest is the document. Oracles: each token starts after the one before it, each OnBlock text is
-// a piece of the working text, and the parse ends within 4n + 16 steps.
+// rest is the document. Oracles: each token starts after the one before it (an empty one, such as
+// the body of "<script></script>", where the next begins), each OnBlock text is a piece of the
+// working text, and the parse ends within 4n + 16 steps.
 #include "FuzzSupport.h"
 #include "search/HtmlParser.h"
 
@@ -23,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     size_t tokens = 0;
     size_t lastPosition = 0;
+    bool lastEmpty = false;
     const auto token = [&](TLegHtmlParser& sender, std::string_view text) {
         if (++tokens == stopAt)
             sender.StopParse();
@@ -32,9 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string_view working = sender.WorkingText();
         FUZZ_CHECK(text.data() >= working.data() &&
                    text.data() + text.size() <= working.data() + working.size());
-        FUZZ_CHECK(sender.TokenPosition() > lastPosition);
+        FUZZ_CHECK(sender.TokenPosition() > lastPosition ||
+                   (lastEmpty && sender.TokenPosition() == lastPosition));
         FUZZ_CHECK(sender.TokenPosition() <= working.size());
         lastPosition = sender.TokenPosition();
+        lastEmpty = text.empty();
         token(sender, text);
     };
     parser.OnTag = [&](TLegHtmlParser& sender, std::string_view tag,
