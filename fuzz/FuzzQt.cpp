@@ -4,10 +4,9 @@
 #include <QDir>
 #include <QFile>
 
-#include <memory>
-
 void EnsureQtApplication() {
-    static std::unique_ptr<QApplication> app;
+    // Never destroyed: at exit the application would outlive statics Qt's teardown needs.
+    static QApplication* app = nullptr;
     if (app)
         return;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -22,5 +21,5 @@ void EnsureQtApplication() {
     static int argc = 1;
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
-    app = std::make_unique<QApplication>(argc, argv);
+    app = new QApplication(argc, argv);
 }
