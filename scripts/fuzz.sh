@@ -14,7 +14,7 @@ bash "$root/scripts/deps.sh" clang libclang-rt-14-dev
 if [ ! -f "$build/CMakeCache.txt" ]; then
     CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCHITALKA_FUZZ=ON -DCHITALKA_BUILD_TESTS=OFF \
-        -DCHITALKA_BUILD_BENCH=OFF -DCHITALKA_WERROR=ON
+        -DCHITALKA_BUILD_BENCH=OFF # gcc is the warnings gate; clang only fuzzes
 fi
 cmake --build "$build" -j"$(nproc)" --target "fuzz_$target"
 export QT_QPA_PLATFORM=offscreen
