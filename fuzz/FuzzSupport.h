@@ -32,4 +32,3 @@ void QuietDialogs();
 // A file of this process that targets rewrite with each input: its absolute name.
 const std::string& ScratchFile(const char* suffix);
 void WriteScratch(const std::string& name, std::string_view bytes);
-

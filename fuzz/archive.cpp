@@ -1,7 +1,7 @@
 // The archive: a fuzzed file opened as "interface.dat", every entry read, and the names the input
 // ends with asked for by PackFileExists and read through a TPack (the disk fall-back included).
-#include "FuzzSupport.h"
 #include "archive/Archive.h"
+#include "FuzzSupport.h"
 #include "platform/Codec1251.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,8 +1,8 @@
 // Structure files read into build plans, the way the engine and the disc checker read them.
 // Oracles: every step's owner is a container step before it, one level up; no section is built
 // twice; every section is either built or reported as left out, or is no object at all.
-#include "FuzzSupport.h"
 #include "structure/BuildPlan.h"
+#include "FuzzSupport.h"
 
 #include <vector>
 

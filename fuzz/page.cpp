@@ -3,7 +3,8 @@
 // default font size (0 included). Oracle: the padded-picture names the pass writes read back as
 // they were made.
 #include "FuzzSupport.h"
-#include "viewer/HtmlLoader.h"
+#include "document/PaddedPicture.h"
+#include "document/PageNormaliser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
@@ -12,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input = AsText(data + 1, size - 1);
     const size_t nul = input.find('\0');
     const std::string_view html = input.substr(0, nul);
-    const std::string sheet(nul == std::string_view::npos ? std::string_view() : input.substr(nul + 1));
+    const std::string sheet(nul == std::string_view::npos ? std::string_view()
+                                                          : input.substr(nul + 1));
     size_t sheetsRead = 0;
     const TNormalisedPage page =
         NormalisePage(html, defaultFontPx, [&](const std::string&) -> std::optional<std::string> {
@@ -28,10 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string name = page.Html.substr(at, end - at);
         if (const auto picture = ParsePaddedPictureName(name)) {
             const auto again = ParsePaddedPictureName(PaddedPictureName(*picture));
-            FUZZ_CHECK(again && again->Source == picture->Source &&
-                       again->Left == picture->Left && again->Top == picture->Top &&
-                       again->Right == picture->Right && again->Bottom == picture->Bottom &&
-                       again->Width == picture->Width && again->Height == picture->Height);
+            FUZZ_CHECK(again && again->Source == picture->Source && again->Left == picture->Left &&
+                       again->Top == picture->Top && again->Right == picture->Right &&
+                       again->Bottom == picture->Bottom && again->Width == picture->Width &&
+                       again->Height == picture->Height);
         }
     }
     return 0;

@@ -3,7 +3,7 @@
 // from the header. A picture within the limits, or an EPictureError.
 #include "FuzzQt.h"
 #include "FuzzSupport.h"
-#include "SkinControl/Pictures.h"
+#include "document/Pictures.h"
 
 #include <QImageReader>
 

@@ -1,9 +1,9 @@
 #include "SkinControl/SkTree.h"
 
-#include "SkinControl/Pictures.h"
 #include "SkinControl/SkButtons.h"
 #include "archive/Bitmap.h"
 #include "archive/ResourceLoaders.h"
+#include "document/Pictures.h"
 #include "platform/Codec1251.h"
 #include "platform/Controls.h"
 #include "platform/QtKeys.h"

@@ -1,6 +1,6 @@
 #include "SkinControl/SkinFile.h"
 
-#include "SkinControl/Pictures.h"
+#include "document/Pictures.h"
 
 #include "archive/Archive.h"
 #include "archive/ResourceLoaders.h"

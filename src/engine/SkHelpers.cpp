@@ -5,8 +5,8 @@
 #include "archive/Archive.h"
 #include "engine/SkStract.h"
 #include "forms/SkForm.h"
-#include "platform/Controls.h"
 #include "platform/Codec1251.h"
+#include "platform/Controls.h"
 #include "platform/ConvertError.h"
 #include "platform/Services.h"
 

@@ -1,9 +1,9 @@
 #include "engine/Splash.h"
 
-#include "SkinControl/Pictures.h"
 #include "archive/BmpCodec.h"
 #include "archive/JpegCodec.h"
 #include "archive/Utils.h"
+#include "document/Pictures.h"
 #include "platform/Codec1251.h"
 #include "platform/ConvertError.h"
 #include "platform/HostPath.h"

@@ -25,8 +25,8 @@ public:
     TAlign Align = TAlign::None;
     TAnchors Anchors = kDefaultAnchors;
     TSizeConstraints Constraints;
-    QRect Origin;          // bounds when last set explicitly
-    QSize OriginParent;    // the parent's client size at that moment
+    QRect Origin;       // bounds when last set explicitly
+    QSize OriginParent; // the parent's client size at that moment
     bool HasOrigin = false;
 };
 
@@ -93,7 +93,8 @@ QRect Clamp(const QRect& r, const TSizeConstraints& c) {
 // Resize events of hidden widgets arrive only when they are shown, so containers are laid out
 // at once, not from the event.
 void Place(QWidget* child, const QRect& r) {
-    const QRect clamped = Clamp(r, FindData(child) ? FindData(child)->Constraints : TSizeConstraints{});
+    const QRect clamped =
+        Clamp(r, FindData(child) ? FindData(child)->Constraints : TSizeConstraints{});
     if (child->geometry() == clamped)
         return;
     const bool resized = child->size() != clamped.size();
@@ -112,7 +113,8 @@ int CoordinateFromText(const std::string& text) {
 }
 
 void SetComponentName(QObject* object, const std::string& name) {
-    object->setProperty(kNameProperty, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+    object->setProperty(kNameProperty,
+                        QByteArray(name.data(), static_cast<qsizetype>(name.size())));
     object->setObjectName(ToQString(name));
 }
 
@@ -146,7 +148,9 @@ void MakeContainer(QWidget* container) {
             w->installEventFilter(&Filter());
 }
 
-bool IsContainer(const QWidget* widget) { return widget->property(kContainerProperty).toBool(); }
+bool IsContainer(const QWidget* widget) {
+    return widget->property(kContainerProperty).toBool();
+}
 
 TAlign GetAlign(const QWidget* control) {
     const auto* data = FindData(control);
@@ -169,7 +173,8 @@ void SetAnchors(QWidget* control, TAnchors anchors) {
     data.Anchors = anchors;
     // Distances count from here on.
     data.Origin = control->geometry();
-    data.OriginParent = control->parentWidget() ? ClientRect(control->parentWidget()).size() : QSize();
+    data.OriginParent =
+        control->parentWidget() ? ClientRect(control->parentWidget()).size() : QSize();
     data.HasOrigin = true;
 }
 
@@ -183,7 +188,9 @@ void SetConstraints(QWidget* control, const TSizeConstraints& constraints) {
     SetBounds(control, control->geometry());
 }
 
-QRect GetBounds(const QWidget* control) { return control->geometry(); }
+QRect GetBounds(const QWidget* control) {
+    return control->geometry();
+}
 
 void SetBounds(QWidget* control, const QRect& bounds) {
     TLayoutData& data = Data(control);
@@ -193,10 +200,11 @@ void SetBounds(QWidget* control, const QRect& bounds) {
     if (resized && IsContainer(control))
         RealignChildren(control);
     data.Origin = clamped;
-    data.OriginParent = control->parentWidget() ? ClientRect(control->parentWidget()).size() : QSize();
+    data.OriginParent =
+        control->parentWidget() ? ClientRect(control->parentWidget()).size() : QSize();
     data.HasOrigin = true;
-    if (auto* parent = control->parentWidget(); parent && IsContainer(parent) &&
-                                                data.Align != TAlign::None)
+    if (auto* parent = control->parentWidget();
+        parent && IsContainer(parent) && data.Align != TAlign::None)
         RealignChildren(parent);
 }
 
@@ -221,11 +229,17 @@ void SetHeight(QWidget* control, int height) {
     SetBounds(control, r);
 }
 
-bool IsShown(const QWidget* control) { return !control->isHidden(); }
+bool IsShown(const QWidget* control) {
+    return !control->isHidden();
+}
 
-void SetShown(QWidget* control, bool shown) { control->setVisible(shown); }
+void SetShown(QWidget* control, bool shown) {
+    control->setVisible(shown);
+}
 
-QRect ClientRect(const QWidget* container) { return container->contentsRect(); }
+QRect ClientRect(const QWidget* container) {
+    return container->contentsRect();
+}
 
 void RealignChildren(QWidget* container) {
     if (gRealignDepth > 64)

@@ -5,8 +5,8 @@
 #include "SkinControl/SkinFile.h"
 #include "archive/BmpCodec.h"
 #include "archive/JpegCodec.h"
-#include "platform/Theme.h"
 #include "document/Pictures.h"
+#include "platform/Theme.h"
 
 #include <QFileInfo>
 #include <QImage>

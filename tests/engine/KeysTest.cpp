@@ -8,8 +8,8 @@
 #include "platform/ConvertError.h"
 #include "platform/Cursors.h"
 #include "platform/QtText.h"
-#include "platform/Theme.h"
 #include "platform/SkinFrame.h"
+#include "platform/Theme.h"
 
 #include <QToolTip>
 
@@ -171,9 +171,9 @@ TEST(KeysTest, ExtremeNumbersInLayoutKeysAreClamped) {
     for (const char* number : {"2147483647", "-2147483648"}) {
         const std::string n = number;
         TStructWindow w;
-        w.Build("[main]\ntype=form\nleft=" + n + "\ntop=" + n + "\nwidth=" + n + "\nheight=" +
-                n + "\nmin_width=" + n + "\n" + "[box]\ntype=panel\nwidth=" + n +
-                "%\nheight=" + n + "\nmin_width=" + n + "\nmax_height=" + n + "\n" +
+        w.Build("[main]\ntype=form\nleft=" + n + "\ntop=" + n + "\nwidth=" + n + "\nheight=" + n +
+                "\nmin_width=" + n + "\n" + "[box]\ntype=panel\nwidth=" + n + "%\nheight=" + n +
+                "\nmin_width=" + n + "\nmax_height=" + n + "\n" +
                 "[b]\ntype=button\nmaster=box\nleft=" + n + "\ntop=" + n + "\nwidth=" + n +
                 "\nheight=" + n + "\nanchor=" + n + " * " + n + " " + n + "\n" +
                 "[c]\ntype=label\nmaster=box\nalign=right\nwidth=" + n + "\n");
