@@ -2,12 +2,14 @@
 // What the fuzz targets share: an oracle that stops the run, a quiet dialog service and a scratch
 // file for the parsers that read a file by name.
 
+#include "archive/Bitmap.h"
 #include "platform/MemoryServices.h"
 #include "platform/Services.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,3 +34,17 @@ void QuietDialogs();
 // A file of this process that targets rewrite with each input: its absolute name.
 const std::string& ScratchFile(const char* suffix);
 void WriteScratch(const std::string& name, std::string_view bytes);
+
+// A picture decoder's answer: the bitmap, or none when the decoder refused the data with an
+// EPictureError (the answer bad data must get). A picture it gives is within the limits.
+template <typename TDecode> std::optional<TBitmap> DecodedWithinLimits(TDecode&& decode) {
+    TBitmap bitmap;
+    try {
+        bitmap = decode();
+    } catch (const EPictureError&) {
+        return std::nullopt;
+    }
+    FUZZ_CHECK(bitmap.Width() <= kMaxPictureSide && bitmap.Height() <= kMaxPictureSide);
+    FUZZ_CHECK(int64_t{bitmap.Width()} * bitmap.Height() <= kMaxPicturePixels);
+    return bitmap;
+}

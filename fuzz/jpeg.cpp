@@ -4,16 +4,10 @@
 #include "archive/JpegCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    TBitmap bitmap;
-    try {
-        bitmap = DecodeJpeg(AsText(data, size));
-    } catch (const EPictureError&) {
+    const auto decoded = DecodedWithinLimits([&] { return DecodeJpeg(AsText(data, size)); });
+    if (!decoded || decoded->Empty())
         return 0;
-    }
-    if (bitmap.Empty())
-        return 0;
-    FUZZ_CHECK(bitmap.Width() <= kMaxPictureSide && bitmap.Height() <= kMaxPictureSide);
-    FUZZ_CHECK(int64_t{bitmap.Width()} * bitmap.Height() <= kMaxPicturePixels);
+    const TBitmap& bitmap = *decoded;
     uint32_t opaque = 0xFF000000u;
     for (int y = 0; y < bitmap.Height(); ++y)
         for (int x = 0; x < bitmap.Width(); ++x)
