@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing the reader need, where they are
-# missing. Safe to run again; asks apt only when something is missing.
+# missing, and any further packages named as arguments (scripts/fuzz.sh names the fuzzer's). Safe
+# to run again; asks apt only when something is missing.
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,7 @@ packages=(
     qt6-base-dev libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev libxml2-dev
     qt6-multimedia-dev qt6-svg-dev qt6-tools-dev gstreamer1.0-plugins-good
     xvfb xauth fonts-dejavu-core qt6-translations-l10n
+    "$@"
 )
 
 missing=()

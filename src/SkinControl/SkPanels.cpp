@@ -17,7 +17,7 @@ namespace {
 bool ReadSizeText(const std::string& text, int& percent, int& pixels) {
     const auto mark = text.find('%');
     if (mark == std::string::npos) {
-        pixels = StrToInt(text);
+        pixels = CoordinateFromText(text);
         return false;
     }
     // Held so that a tenth of the widest client times it still fits an int.
@@ -56,9 +56,9 @@ void TSkPanelBase::ApplyPercentSize() {
     const QRect client = ClientRect(parent);
     // Dividing first, so 799 pixels at 50% give 350, as disc authors have laid their windows out.
     if (PercentWidth != 0 && client.width() != 0)
-        SetWidth(this, client.width() / 100 * PercentWidth);
+        SetWidth(this, ClampCoordinate(int64_t{client.width() / 100} * PercentWidth));
     if (PercentHeight != 0 && client.height() != 0)
-        SetHeight(this, client.height() / 100 * PercentHeight);
+        SetHeight(this, ClampCoordinate(int64_t{client.height() / 100} * PercentHeight));
 }
 
 void TSkPanelBase::SetCenterHorz(bool on) {

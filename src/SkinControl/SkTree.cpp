@@ -3,6 +3,7 @@
 #include "SkinControl/SkButtons.h"
 #include "archive/Bitmap.h"
 #include "archive/ResourceLoaders.h"
+#include "document/Pictures.h"
 #include "platform/Codec1251.h"
 #include "platform/Controls.h"
 #include "platform/QtKeys.h"
@@ -222,9 +223,7 @@ protected:
 
 // A white pixel of a node picture shows the tree's background: the picture is its own mask.
 QImage NodePicture(const TBitmap& bitmap) {
-    QImage image(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(), bitmap.Height(),
-                 bitmap.BytesPerLine(), QImage::Format_ARGB32);
-    QImage own = image.copy();
+    QImage own = ToQImage(bitmap);
     for (int y = 0; y < own.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(own.scanLine(y));
         for (int x = 0; x < own.width(); ++x)

@@ -1,8 +1,8 @@
 #include "SkinControl/SkinFile.h"
 
+#include "document/Pictures.h"
+
 #include "archive/Archive.h"
-#include "archive/BmpCodec.h"
-#include "archive/JpegCodec.h"
 #include "archive/ResourceLoaders.h"
 #include "platform/Codec1251.h"
 #include "platform/HostPath.h"
@@ -66,24 +66,6 @@ std::string PictureName(const std::string& skinPath, const std::string& name) {
     if (!IsAbsolutePath(folded) && !folded.empty() && IsPathSeparator(folded[0]))
         folded.erase(0, 1);
     return folded;
-}
-
-QImage DecodePicture(const std::string& bytes) {
-    // Our own decoders for the formats the rest of the system reads, Qt's for the others.
-    const bool bmp = bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
-    const bool jpeg = bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-                      static_cast<unsigned char>(bytes[1]) == 0xD8;
-    if (bmp || jpeg) {
-        const TBitmap bitmap = bmp ? DecodeBmp(bytes) : DecodeJpeg(bytes);
-        return QImage(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(),
-                      bitmap.Height(), bitmap.BytesPerLine(), QImage::Format_ARGB32)
-            .copy();
-    }
-    QImage image;
-    if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
-                            static_cast<int>(bytes.size())))
-        throw EPictureError(Text("формат картинки не распознан"));
-    return image;
 }
 
 bool IsBlankOrComment(const std::string& line) {

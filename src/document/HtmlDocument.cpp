@@ -1,23 +1,20 @@
 #include "document/HtmlDocument.h"
 
 #include "archive/Archive.h"
-#include "archive/BmpCodec.h"
 #include "archive/DiscFiles.h"
-#include "archive/JpegCodec.h"
 #include "archive/Utils.h"
 #include "document/DocumentNames.h"
 #include "document/PaddedPicture.h"
 #include "document/PageNormaliser.h"
+#include "document/Pictures.h"
 #include "document/StyleSheet.h"
 #include "platform/Codec1251.h"
 #include "platform/ConvertError.h"
 #include "platform/QtText.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QBuffer>
 #include <QFontInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 #include <QTextFrame>
 #include <QUrl>
@@ -26,14 +23,6 @@ namespace {
 
 std::string Ru(const char* utf8) {
     return cp1251::FromUtf8(utf8);
-}
-
-QImage ToQImage(const TBitmap& bitmap) {
-    if (bitmap.Empty())
-        return {};
-    return QImage(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(), bitmap.Height(),
-                  bitmap.BytesPerLine(), QImage::Format_ARGB32)
-        .copy();
 }
 
 int64_t gLivePixels = 0; // documents live in the GUI thread
@@ -48,25 +37,6 @@ QSize HeaderSize(const std::string& bytes) {
 
 int64_t Pixels(const QSize& size) {
     return size.isValid() ? int64_t{size.width()} * size.height() : 0;
-}
-
-QImage DecodePicture(const std::string& bytes) {
-    if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M')
-        return ToQImage(DecodeBmp(bytes));
-    if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-        static_cast<unsigned char>(bytes[1]) == 0xD8)
-        return ToQImage(DecodeJpeg(bytes));
-    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (size.isValid())
-        CheckPictureSize(size.width(), size.height()); // from the header, before any pixel
-    QImage image = reader.read();
-    if (image.isNull())
-        throw EPictureError(FromQString(reader.errorString()));
-    return image;
 }
 
 } // namespace

@@ -148,7 +148,7 @@ namespace {
 
 void SetLimit(QWidget* widget, int TSizeConstraints::*field, const std::string& value) {
     TSizeConstraints limits = GetConstraints(widget);
-    limits.*field = StrToInt(value);
+    limits.*field = CoordinateFromText(value);
     SetConstraints(widget, limits);
 }
 

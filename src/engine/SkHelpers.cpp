@@ -97,7 +97,7 @@ void ParseAnchor(QWidget* control, const std::string& value) {
                                 cp1251::FromUtf8("Нужно четыре поля через пробел: ") + value);
         const std::string text = SplitHead(rest, " ");
         if (text != "*")
-            field[i] = StrToInt(text);
+            field[i] = CoordinateFromText(text);
     }
     const std::optional<int>&left = field[0], &top = field[1], &right = field[2],
           &bottom = field[3];

@@ -35,14 +35,14 @@ void TSkStract::ApplyLayoutKeys(QWidget* control, const std::string& section,
         const std::string value = Structure->ReadString(section, *it, "");
         if (key == "top" || key == "left" || key == "width" || key == "height") {
             if (form) {
-                SetFormEdge(form, key, StrToInt(value));
+                SetFormEdge(form, key, CoordinateFromText(value));
             } else if (panel && (key == "width" || key == "height")) {
                 if (key == "width")
                     panel->SetWidthText(value);
                 else
                     panel->SetHeightText(value);
             } else {
-                const int number = StrToInt(value);
+                const int number = CoordinateFromText(value);
                 if (key == "top")
                     SetTop(control, number);
                 else if (key == "left")

@@ -535,10 +535,10 @@ void TSkStract::RestorePosition() {
     }();
     if (fields.size() < 4)
         return;
-    const int top = StrToInt(fields[0]);
-    const int left = StrToInt(fields[1]);
-    const int width = StrToInt(fields[2]);
-    const int height = StrToInt(fields[3]);
+    const int top = CoordinateFromText(fields[0]);
+    const int left = CoordinateFromText(fields[1]);
+    const int width = CoordinateFromText(fields[2]);
+    const int height = CoordinateFromText(fields[3]);
     const QRect bounds(left, top, width, height);
     if (!UsablePosition(bounds))
         return; // the window stays where its structure file put it
@@ -564,13 +564,13 @@ void TSkStract::ShowSplash(const std::string& specification) {
         try {
             ProgressStep = StrToInt(SplitHead(rest, "*"));
             QRect r = bar->geometry();
-            r.moveLeft(StrToInt(SplitHead(rest, "*")));
+            r.moveLeft(CoordinateFromText(SplitHead(rest, "*")));
             bar->setGeometry(r);
-            r.moveTop(StrToInt(SplitHead(rest, "*")));
+            r.moveTop(CoordinateFromText(SplitHead(rest, "*")));
             bar->setGeometry(r);
-            r.setWidth(StrToInt(SplitHead(rest, "*")));
+            r.setWidth(CoordinateFromText(SplitHead(rest, "*")));
             bar->setGeometry(r);
-            r.setHeight(StrToInt(SplitHead(rest, "*")));
+            r.setHeight(CoordinateFromText(SplitHead(rest, "*")));
             bar->setGeometry(r);
         } catch (const EConvertError&) {
         }

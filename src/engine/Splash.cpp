@@ -4,6 +4,7 @@
 #include "archive/DiscFiles.h"
 #include "archive/JpegCodec.h"
 #include "archive/Utils.h"
+#include "document/Pictures.h"
 #include "platform/Codec1251.h"
 #include "platform/ConvertError.h"
 #include "platform/HostPath.h"
@@ -54,7 +55,5 @@ QImage LoadSplashPicture(const std::string& name) {
     if (!host || !ReadHostFile(FromHostPath(*host), bytes))
         throw EInOutError(cp1251::FromUtf8("ShowSplash. Не найден файл ") + name);
     const TBitmap bitmap = jpeg ? DecodeJpeg(bytes) : DecodeBmp(bytes);
-    const QImage view(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(),
-                      bitmap.Height(), bitmap.BytesPerLine(), QImage::Format_ARGB32);
-    return view.copy(); // the bitmap's pixels go with it
+    return ToQImage(bitmap);
 }

@@ -68,8 +68,8 @@ const std::pair<const char*, TWindowKey> kWindowKeys[] = {
          f->SetHelpButton(true);
      }},
     {"save_pos", [](TSkStract& e, TSkForm*, const std::string& v) { e.SavePos = TextToBool(v, false); }},
-    {"min_width", [](TSkStract&, TSkForm* f, const std::string& v) { f->setMinimumWidth(StrToInt(v)); }},
-    {"min_height", [](TSkStract&, TSkForm* f, const std::string& v) { f->setMinimumHeight(StrToInt(v)); }},
+    {"min_width", [](TSkStract&, TSkForm* f, const std::string& v) { f->setMinimumWidth(CoordinateFromText(v)); }},
+    {"min_height", [](TSkStract&, TSkForm* f, const std::string& v) { f->setMinimumHeight(CoordinateFromText(v)); }},
     {"dialog", [](TSkStract&, TSkForm* f, const std::string& v) { f->SetDialogMode(TextToBool(v, false)); }},
     {"splash",
      [](TSkStract& e, TSkForm*, const std::string& v) {
@@ -80,10 +80,10 @@ const std::pair<const char*, TWindowKey> kWindowKeys[] = {
              e.ReportError(error.what());
          }
      }},
-    {"top", [](TSkStract&, TSkForm* f, const std::string& v) { SetFormEdge(f, "top", StrToInt(v)); }},
-    {"left", [](TSkStract&, TSkForm* f, const std::string& v) { SetFormEdge(f, "left", StrToInt(v)); }},
-    {"width", [](TSkStract&, TSkForm* f, const std::string& v) { SetFormEdge(f, "width", StrToInt(v)); }},
-    {"height", [](TSkStract&, TSkForm* f, const std::string& v) { SetFormEdge(f, "height", StrToInt(v)); }},
+    {"top", [](TSkStract&, TSkForm* f, const std::string& v) { SetFormEdge(f, "top", CoordinateFromText(v)); }},
+    {"left", [](TSkStract&, TSkForm* f, const std::string& v) { SetFormEdge(f, "left", CoordinateFromText(v)); }},
+    {"width", [](TSkStract&, TSkForm* f, const std::string& v) { SetFormEdge(f, "width", CoordinateFromText(v)); }},
+    {"height", [](TSkStract&, TSkForm* f, const std::string& v) { SetFormEdge(f, "height", CoordinateFromText(v)); }},
     {"action", [](TSkStract&, TSkForm* f, const std::string& v) { f->FormAction = v; }},
     {"reg_dat", [](TSkStract& e, TSkForm*, const std::string& v) { e.RegistryPath = v; }},
     {"visible",

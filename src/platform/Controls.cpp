@@ -1,5 +1,6 @@
 #include "platform/Controls.h"
 
+#include "platform/ConvertError.h"
 #include "platform/QtText.h"
 
 #include <QChildEvent>
@@ -128,6 +129,10 @@ void Place(QWidget* child, const QRect& r) {
 }
 
 } // namespace
+
+int CoordinateFromText(const std::string& text) {
+    return ClampCoordinate(StrToInt(text));
+}
 
 void SetComponentName(QObject* object, const std::string& name) {
     object->setProperty(kNameProperty,

@@ -46,6 +46,9 @@ void SetAnchors(QWidget* control, TAnchors anchors);
 TSizeConstraints GetConstraints(const QWidget* control);
 void SetConstraints(QWidget* control, const TSizeConstraints& constraints);
 
+// A position or size written as a number: StrToInt (EConvertError when malformed), clamped.
+int CoordinateFromText(const std::string& text);
+
 // Bounds as the control's own (a hidden control keeps them). Setting them clamps to the
 // constraints, remembers them as the origin for anchoring, and lays the parent out again. Single
 // edges and sizes are first held within kMaxCoordinate.

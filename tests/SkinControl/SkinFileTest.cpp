@@ -5,6 +5,7 @@
 #include "SkinControl/SkinFile.h"
 #include "archive/BmpCodec.h"
 #include "archive/JpegCodec.h"
+#include "document/Pictures.h"
 #include "platform/Theme.h"
 
 #include <QFileInfo>
@@ -108,6 +109,39 @@ TEST_F(SkinFileTest, PicturesMayBeBmpPngGifOrJpeg) {
         EXPECT_NEAR(seen.green(), c.Color.green(), 8) << c.Name;
         EXPECT_NEAR(seen.blue(), c.Color.blue(), 8) << c.Name;
     }
+}
+
+// The one decoding of skins, tree nodes, the splash and the view: each format by its first bytes,
+// and data that is no picture, or a picture past the limits, an EPictureError.
+TEST_F(SkinFileTest, PicturesDecodeByTheirFirstBytes) {
+    const struct {
+        const char* Kind;
+        std::string Bytes;
+        QRgb Pixel;
+    } cases[] = {
+        {"bmp", BmpOf(2, 1, Argb(0xFF, 0x10, 0x20, 0x30)), qRgb(0x10, 0x20, 0x30)},
+        {"jpeg", EncodeJpeg(TBitmap(8, 8, Argb(0xFF, 0, 0, 0)), 90), qRgb(0, 0, 0)},
+        {"png", PngBytes(3, 2, QColor(0, 0, 255)), qRgb(0, 0, 255)},
+        {"gif", kRedGif, qRgb(255, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        const QImage image = DecodePicture(c.Bytes);
+        ASSERT_FALSE(image.isNull()) << c.Kind;
+        const QRgb pixel = image.pixel(0, 0);
+        // JPEG is lossy: a channel may be off by one or two.
+        EXPECT_LE(std::abs(qRed(pixel) - qRed(c.Pixel)), 2) << c.Kind;
+        EXPECT_LE(std::abs(qGreen(pixel) - qGreen(c.Pixel)), 2) << c.Kind;
+        EXPECT_LE(std::abs(qBlue(pixel) - qBlue(c.Pixel)), 2) << c.Kind;
+    }
+    EXPECT_THROW(DecodePicture("no picture at all"), EPictureError);
+    EXPECT_THROW(DecodePicture(""), EPictureError);
+    EXPECT_THROW(DecodePicture(std::string("BM", 2)), EPictureError);
+    // A PNG whose header claims 20000 x 20000: refused from the header.
+    std::string huge = PngBytes(1, 1, QColor(0, 0, 0));
+    const char side[4] = {0, 0, 0x4E, 0x20};
+    huge.replace(16, 4, side, 4);
+    huge.replace(20, 4, side, 4);
+    EXPECT_THROW(DecodePicture(huge), EPictureError);
 }
 
 TEST_F(SkinFileTest, PictureNamesCountFromTheSkinFilesFolder) {

@@ -8,8 +8,8 @@
 #include "platform/ConvertError.h"
 #include "platform/Cursors.h"
 #include "platform/QtText.h"
-#include "platform/Theme.h"
 #include "platform/SkinFrame.h"
+#include "platform/Theme.h"
 
 #include <QToolTip>
 
@@ -163,6 +163,34 @@ TEST(KeysTest, LayoutKeys) {
     EXPECT_EQ(w.Find<TSkLabel>("d")->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_TRUE(IsShown(w.Find<TSkButton>("e")));
     EXPECT_EQ(w.Messages(), TMessages{});
+}
+
+// Positions and sizes at the ends of the integer range build (no layout sum overflows) and are
+// kept within the largest widget size.
+TEST(KeysTest, ExtremeNumbersInLayoutKeysAreClamped) {
+    for (const char* number : {"2147483647", "-2147483648"}) {
+        const std::string n = number;
+        TStructWindow w;
+        w.Build("[main]\ntype=form\nleft=" + n + "\ntop=" + n + "\nwidth=" + n + "\nheight=" + n +
+                "\nmin_width=" + n + "\n" + "[box]\ntype=panel\nwidth=" + n + "%\nheight=" + n +
+                "\nmin_width=" + n + "\nmax_height=" + n + "\n" +
+                "[b]\ntype=button\nmaster=box\nleft=" + n + "\ntop=" + n + "\nwidth=" + n +
+                "\nheight=" + n + "\nanchor=" + n + " * " + n + " " + n + "\n" +
+                "[c]\ntype=label\nmaster=box\nalign=right\nwidth=" + n + "\n");
+        for (const char* name : {"box", "b", "c"}) {
+            const QRect r = GetBounds(w.Find<QWidget>(name));
+            EXPECT_LE(std::abs(r.left()), kMaxCoordinate) << name << " " << n;
+            EXPECT_LE(std::abs(r.top()), kMaxCoordinate) << name << " " << n;
+            EXPECT_LE(r.width(), kMaxCoordinate) << name << " " << n;
+            EXPECT_LE(r.height(), kMaxCoordinate) << name << " " << n;
+        }
+        w.Form->resize(640, 480); // the anchored and aligned controls are laid out again
+        EXPECT_EQ(w.Messages(), TMessages{}) << n;
+    }
+    EXPECT_EQ(CoordinateFromText("2147483647"), kMaxCoordinate);
+    EXPECT_EQ(CoordinateFromText("-2147483648"), -kMaxCoordinate);
+    EXPECT_EQ(CoordinateFromText("-12"), -12);
+    EXPECT_THROW(CoordinateFromText("12x"), EConvertError);
 }
 
 TEST(KeysTest, AnchorsOnPanelsAndButtons) {
