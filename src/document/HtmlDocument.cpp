@@ -13,6 +13,8 @@
 #include "platform/QtText.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QImageReader>
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
