@@ -14,9 +14,9 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
-#include <QImageReader>
 #include <QFontInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QTextFrame>
 #include <QUrl>

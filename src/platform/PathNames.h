@@ -18,8 +18,8 @@ std::string WithoutExtension(const std::string& name);
 
 // "." and ".." steps folded as a browser folds them: "." steps and empty steps go, ".." removes
 // the step before it. A root (a drive and its colon, a leading separator) is never climbed past
-// (the ".." goes); a name without one keeps the ".." steps it cannot fold ("..\a" stays). The separators stay as written, and so
-// does a trailing one.
+// (the ".." goes); a name without one keeps the ".." steps it cannot fold ("..\a" stays). The
+// separators stay as written, and so does a trailing one.
 std::string FoldDotSteps(const std::string& path);
 
 } // namespace paths
