@@ -2,6 +2,7 @@
 // missing and oversized documents, command and picture links, the linked tree and title label,
 // history, find, anchors and the skinned bars.
 
+#include "common/QtPictures.h"
 #include "common/TestSupport.h"
 
 #include "SkinControl/SkLabel.h"
@@ -37,16 +38,6 @@
 #include <vector>
 
 namespace {
-
-std::string PngBytes(int width, int height, QColor colour) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
-}
 
 // A page of a title and body (UTF-8), as a disc holds it (Windows-1251).
 std::string Page(const std::string& title, const std::string& body, const std::string& head = {}) {
