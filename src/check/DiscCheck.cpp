@@ -433,6 +433,10 @@ void TDiscChecker::CheckSection(const TStructure& structure, const std::string& 
     const auto [reportsBegin, reportsEnd] = structure.ReportsBySection.equal_range(index);
     for (auto it = reportsBegin; it != reportsEnd; ++it) {
         const TBuildReport& report = *it->second;
+        if (report.Kind == TReportKind::TooDeep)
+            Fault(where, "nested deeper than " + std::to_string(kMaxNesting) +
+                             " levels: the reader leaves out the " +
+                             std::to_string(report.LeftOut) + " objects inside it");
         if (report.Kind != TReportKind::NoOwner)
             continue;
         const std::string masterType = cp1251::Lower(ini.ReadString(report.Master, "type", ""));

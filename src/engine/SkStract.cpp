@@ -200,6 +200,8 @@ TSkStract::~TSkStract() {
     for (auto& list : Lists)
         list.clear();
     Sections.clear();
+    Types.clear();
+    Positions.clear();
     Skin.reset();
     try {
         SaveFavorites(true);
@@ -327,9 +329,10 @@ void TSkStract::BuildFromPlan(const TBuildPlan& plan) {
         }
     }
     // Sections whose owner never comes into being (no such section, or one that cannot hold
-    // objects) are said once each, and the build goes on without them.
+    // objects) are said once each, and the build goes on without them; so is a container
+    // nested too deep to hold its children.
     for (const TBuildReport& report : plan.Reports)
-        if (report.Kind == TReportKind::NoOwner)
+        if (report.Kind == TReportKind::NoOwner || report.Kind == TReportKind::TooDeep)
             ReportError(report.Text);
 }
 
@@ -353,6 +356,7 @@ void TSkStract::Register(QObject* object, int type, const std::string& section) 
     if (Lists.size() <= static_cast<size_t>(type))
         Lists.resize(static_cast<size_t>(type) + 1);
     Lists[static_cast<size_t>(type)].emplace_back(object);
+    Positions[object] = All.size();
     All.emplace_back(object);
     Sections.push_back(section);
     Types.push_back(type);
@@ -365,11 +369,18 @@ const std::vector<QPointer<QObject>>& TSkStract::ObjectsOf(const std::string& ke
                                                                  : none;
 }
 
+size_t TSkStract::PositionOf(const QObject* object) const {
+    if (!object)
+        return NotRegistered;
+    const auto found = Positions.find(object);
+    if (found == Positions.end() || All[found->second].data() != object)
+        return NotRegistered;
+    return found->second;
+}
+
 int TSkStract::TypeOf(const QObject* object) const {
-    for (size_t i = 0; object && i < All.size(); ++i)
-        if (All[i].data() == object)
-            return Types[i];
-    return -1;
+    const size_t position = PositionOf(object);
+    return position == NotRegistered ? -1 : Types[position];
 }
 
 std::string TSkStract::TypeKeywordOf(const QObject* object) const {
@@ -378,10 +389,8 @@ std::string TSkStract::TypeKeywordOf(const QObject* object) const {
 }
 
 std::string TSkStract::SectionOf(const QObject* object) const {
-    for (size_t i = 0; i < All.size(); ++i)
-        if (object && All[i].data() == object)
-            return Sections[i];
-    return {};
+    const size_t position = PositionOf(object);
+    return position == NotRegistered ? std::string() : Sections[position];
 }
 
 QObject* TSkStract::GetControl(const std::string& name) {

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QObject;
@@ -173,8 +174,15 @@ private:
     std::vector<std::vector<QPointer<QObject>>> Lists; // by type, as TObjectTypes numbers them
     std::vector<std::string> Sections;                 // parallel to All
     std::vector<int> Types;                            // parallel to All
-    TStrings WorkList;                                 // "section=master" items of the build passes
-    std::string FormName;                              // lower-cased
+    // Where each object stands in All: --dump and the dispatcher ask per object, and a scan
+    // made that quadratic in the number of sections. An entry can outlive its object (a
+    // container took it along), so a hit is checked against All.
+    std::unordered_map<const QObject*, size_t> Positions;
+    static constexpr size_t NotRegistered = static_cast<size_t>(-1);
+    // The index in All of a registered, living object; NotRegistered otherwise.
+    size_t PositionOf(const QObject* object) const;
+    TStrings WorkList;    // "section=master" items of the build passes
+    std::string FormName; // lower-cased
     std::unique_ptr<TSplashWindow> Splash;
     int DispatchDepth = 0;
     bool DispatchStopped = false; // a command loop was cut: the enclosing commands stop too

@@ -45,6 +45,12 @@ std::string NoOwnerText(const std::string& master, const std::string& name) {
            cp1251::FromUtf8(" для ") + name;
 }
 
+std::string TooDeepText(const std::string& name) {
+    return cp1251::FromUtf8("MakeObject. Слишком глубокая вложенность: объекты внутри ") + name +
+           cp1251::FromUtf8(" не созданы (больше ") + std::to_string(kMaxNesting) +
+           cp1251::FromUtf8(" уровней)");
+}
+
 TBuildPlan MakeBuildPlan(const TPakIniFile& file) {
     return MakeBuildPlan(file, IsContainerType);
 }
@@ -155,8 +161,42 @@ private:
             return;
         CreatedContainers.insert(cp1251::Lower(item.Name));
         const auto found = Children.find(ObjectNameKey(item.Name));
+        if (found != Children.end() && Plan.Steps.back().Depth >= kMaxNesting) {
+            LeaveOut(item, found->second);
+            return;
+        }
         Open.push_back({found == Children.end() ? nullptr : &found->second, Plan.Steps.size() - 1,
                         Plan.Steps.back().Depth});
+    }
+
+    // A container too deep to open: everything still waiting below it is taken without a step,
+    // walked with a stack, and said once at the container.
+    void LeaveOut(const TItem& container, TChildren& children) {
+        size_t leftOut = 0;
+        std::vector<TChildren*> pending{&children};
+        while (!pending.empty()) {
+            TChildren* waiting = pending.back();
+            pending.pop_back();
+            for (; waiting->Next < waiting->Items.size(); ++waiting->Next) {
+                TItem& child = Items[waiting->Items[waiting->Next]];
+                if (child.Taken)
+                    continue;
+                child.Taken = true;
+                ++leftOut;
+                if (!IsContainer(child.Type))
+                    continue;
+                const auto found = Children.find(ObjectNameKey(child.Name));
+                if (found != Children.end())
+                    pending.push_back(&found->second);
+            }
+        }
+        if (leftOut == 0)
+            return;
+        TBuildReport report{
+            TReportKind::TooDeep,       container.Section, container.Name, container.Type, {}, {},
+            TooDeepText(container.Name)};
+        report.LeftOut = leftOut;
+        Plan.Reports.push_back(std::move(report));
     }
 
     // What is left names an owner that never comes into being.

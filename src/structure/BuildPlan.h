@@ -22,6 +22,11 @@ enum class TStepKind {
     Object,  // every other section, placed on the window's page or inside a container
 };
 
+// How deep containers nest (a top-level object is at depth 0). Widget calls walk the parent
+// chain, so a chain of n nested containers costs the toolkit time quadratic in n, and painting
+// recurses once a level; no real window comes near this.
+constexpr size_t kMaxNesting = 64;
+
 // The owner of forms, popup menus and top-level objects: the window (its page for objects).
 constexpr size_t kWindowOwner = static_cast<size_t>(-1);
 
@@ -48,6 +53,9 @@ enum class TReportKind {
     // that an engine does not build yet is its own business: the plan does not report it.
     UnknownType,
     NoOwner, // the section's master is never created, so the section is left out
+    // A container at the deepest nesting the engine builds: its children are left out, said once
+    // at the container.
+    TooDeep,
 };
 
 struct TBuildReport {
@@ -58,6 +66,7 @@ struct TBuildReport {
     std::string Master;                         // NoOwner: the master as written
     TOwnerFault Fault = TOwnerFault::NoSection; // NoOwner only
     std::string Text;                           // the engine's message, Windows-1251
+    size_t LeftOut = 0;                         // TooDeep: the sections left out below it
 };
 
 struct TBuildPlan {
@@ -84,3 +93,4 @@ std::string ObjectNameKey(std::string_view name);
 // The engine's texts for the reports.
 std::string UnknownTypeText(const std::string& name, const std::string& type);
 std::string NoOwnerText(const std::string& master, const std::string& name);
+std::string TooDeepText(const std::string& name);

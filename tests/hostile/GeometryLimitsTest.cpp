@@ -94,6 +94,24 @@ TEST(HostileStructure, TenThousandSectionsAreAllBuilt) {
     EXPECT_EQ(GetBounds(last).left(), before.left() + 100);
 }
 
+// A chain of ten thousand containers each inside the one before: built to the nesting limit,
+// the rest left out with one message, the window whole and quick to destroy.
+TEST(HostileStructure, AChainOfContainersIsCutAtTheNestingLimit) {
+    std::string file = "[main]\ntype=form\n";
+    for (int i = 0; i < 10000; ++i)
+        file += "[p" + std::to_string(i) + "]\ntype=panel\nwidth=50\nheight=20\n" +
+                (i > 0 ? "master=p" + std::to_string(i - 1) + "\n" : std::string());
+    TStructWindow w;
+    w.Build(file);
+    const std::vector<std::string> messages = w.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("Слишком глубокая вложенность: объекты внутри p64"),
+              std::string::npos)
+        << messages[0];
+    EXPECT_NE(w.Find<QWidget>("p64"), nullptr);
+    EXPECT_EQ(w.Find<QWidget>("p65"), nullptr);
+}
+
 TEST(HostileCommands, AStringPastTheLimitRunsItsFirstCommandsAndSaysSo) {
     for (const int n : {kMaxCommandsPerString, kMaxCommandsPerString + 1, 40000}) {
         SCOPED_TRACE(n);

@@ -193,8 +193,10 @@ TEST(BuildPlan, EmptyFileSaysSo) {
     EXPECT_FALSE(MakeBuildPlan(Sections("w:form")).NoSections);
 }
 
-// A chain of panels each inside the one before, written deepest first: no recursion per level.
-TEST(BuildPlan, DeepChainPlansWithoutRecursion) {
+// A chain of panels each inside the one before, written deepest first: no recursion per level,
+// and the chain is cut at the deepest nesting the engine builds, said once at the container
+// that would have held the rest.
+TEST(BuildPlan, DeepChainIsCutAtTheNestingLimitWithoutRecursion) {
     constexpr size_t kLevels = 100000;
     std::string text = "[w]\r\ntype=form\r\n";
     for (size_t i = kLevels; i-- > 0;) {
@@ -202,12 +204,33 @@ TEST(BuildPlan, DeepChainPlansWithoutRecursion) {
         if (i > 0)
             text += "master=p" + std::to_string(i - 1) + "\r\n";
     }
+    text += "[after]\r\ntype=label\r\n";
     const TBuildPlan plan = MakeBuildPlan(TPakIniFile::FromBytes(text));
-    ASSERT_EQ(plan.Steps.size(), kLevels + 1);
+    ASSERT_EQ(plan.Steps.size(), 1 + kMaxNesting + 1 + 1); // window, p0..p64, after
+    const TBuildStep& deepest = plan.Steps[kMaxNesting + 1];
+    EXPECT_EQ(deepest.Name, "p" + std::to_string(kMaxNesting));
+    EXPECT_EQ(deepest.Depth, kMaxNesting);
+    EXPECT_EQ(plan.Steps.back().Name, "after");
+    ASSERT_EQ(plan.Reports.size(), 1u);
+    EXPECT_EQ(plan.Reports[0].Kind, TReportKind::TooDeep);
+    EXPECT_EQ(plan.Reports[0].Name, deepest.Name);
+    EXPECT_EQ(plan.Reports[0].LeftOut, kLevels - kMaxNesting - 1);
+    EXPECT_EQ(plan.Reports[0].Text,
+              W("MakeObject. Слишком глубокая вложенность: объекты внутри p64 не созданы (больше "
+                "64 уровней)"));
+}
+
+// At the limit itself nothing is left out or said.
+TEST(BuildPlan, NestingUpToTheLimitIsBuiltWhole) {
+    std::string text = "[w]\r\ntype=form\r\n";
+    for (size_t i = 0; i <= kMaxNesting; ++i) {
+        text += "[p" + std::to_string(i) + "]\r\ntype=panel\r\n";
+        if (i > 0)
+            text += "master=p" + std::to_string(i - 1) + "\r\n";
+    }
+    const TBuildPlan plan = MakeBuildPlan(TPakIniFile::FromBytes(text));
+    EXPECT_EQ(plan.Steps.size(), kMaxNesting + 2);
     EXPECT_TRUE(plan.Reports.empty());
-    EXPECT_EQ(plan.Steps.back().Name, "p" + std::to_string(kLevels - 1));
-    EXPECT_EQ(plan.Steps.back().Depth, kLevels - 1);
-    EXPECT_EQ(plan.Steps.back().Owner, kLevels - 1);
 }
 
 // A long cycle: nothing is placed, every section reported once, in file order.

@@ -742,3 +742,17 @@ TEST_F(DiscToolTest, CheckSurvivesGarbage) {
     EXPECT_TRUE(Contains(r.Out, "struct_empty.txt: no sections: the reader builds nothing from it"))
         << r.Out;
 }
+
+// check: containers nested past what the reader builds are named once, with what is left out.
+TEST_F(DiscToolTest, CheckNamesTheContainerNestedTooDeep) {
+    std::string text = "[w]\r\ntype=form\r\n";
+    for (int i = 0; i < 70; ++i)
+        text += "[p" + std::to_string(i) + "]\r\ntype=panel\r\n" +
+                (i > 0 ? "master=p" + std::to_string(i - 1) + "\r\n" : std::string());
+    Dir.Write("deep/struct_deep.txt", text);
+    const TResult r = Run({"check", Path("deep")});
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    EXPECT_TRUE(Contains(r.Out, "struct_deep.txt [p64]: nested deeper than 64 levels: the reader "
+                                "leaves out the 5 objects inside it"))
+        << r.Out;
+}
