@@ -334,15 +334,26 @@ private:
     }
 
     // Text as written, with a break opportunity in every run of kMaxWordBytes bytes without a
-    // space (never inside a character reference).
+    // space (never inside a character reference), and a block of its own after a space (or a
+    // break opportunity) once the current one holds kMaxParagraphBytes.
     void WriteText(std::string_view text) {
         size_t run = 0, written = 0, referenceAt = 0;
         bool inReference = false;
+        const auto splitHere = [&](size_t end, const char* insert) {
+            Out.append(text.substr(written, end - written));
+            Out += insert;
+            written = end;
+        };
         for (size_t i = 0; i < text.size(); ++i) {
             const char c = text[i];
+            ++ParagraphBytes;
             if (IsSpace(c)) {
                 run = 0;
                 inReference = false;
+                if (ParagraphBytes >= kMaxParagraphBytes) {
+                    splitHere(i + 1, "<div>");
+                    ParagraphBytes = 0;
+                }
                 continue;
             }
             if (c == '&') {
@@ -352,13 +363,21 @@ private:
                 inReference = false; // no reference is longer
             }
             if (++run >= kMaxWordBytes && !inReference) {
-                Out.append(text.substr(written, i + 1 - written));
-                Out += "&#8203;";
-                written = i + 1;
+                const bool split = ParagraphBytes >= kMaxParagraphBytes;
+                splitHere(i + 1, split ? "&#8203;<div>" : "&#8203;");
                 run = 0;
+                if (split)
+                    ParagraphBytes = 0;
             }
         }
         Out.append(text.substr(written));
+    }
+
+    // A block written as one: the text after it starts a paragraph of its own.
+    void BlockWritten(const std::string& tag) {
+        if (IsTextBlock(tag) || IsTableTag(tag) || tag == "table" || tag == "ul" || tag == "ol" ||
+            tag == "dl" || tag == "hr")
+            ParagraphBytes = 0;
     }
 
     size_t FindOpen(const std::string& tag, bool withinTable) const {
@@ -396,6 +415,8 @@ private:
             Out += "</div>";
         else if (!e.Flattened)
             Out += endTag;
+        if (!e.Flattened)
+            BlockWritten(e.Tag);
         if (e.Wrapped)
             Out += "</td></tr></table>";
         if (e.Wrapped || (e.Tag == "table" && !e.Flattened)) {
@@ -667,6 +688,7 @@ private:
             WriteTag(Out, tag, edit);
         else
             Out += tag.Raw;
+        BlockWritten(name);
         if (isVoid)
             Stack.pop_back();
     }
@@ -965,7 +987,8 @@ private:
     size_t QtRulesLeft = kMaxStyleRules;
     int Elements = 0;
     long Depths = 0;
-    long StartTags = 0; // in the whole page, counted by the first pass
+    size_t ParagraphBytes = 0; // text written since the last block began or ended
+    long StartTags = 0;        // in the whole page, counted by the first pass
     int Cells = 0;
     bool TablesClosed = false;
     bool DoctypeSeen = false;

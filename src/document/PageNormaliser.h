@@ -16,7 +16,8 @@
 //  - a style sheet link without a type gets "text/css" (Qt loads only those);
 //  - tables nested deeper than kMaxTableNesting are flattened to their text, and tags nested
 //    deeper than kMaxElementNesting are dropped (Qt's layout time doubles with each table level);
-//  - words longer than kMaxWordBytes get break opportunities;
+//  - words longer than kMaxWordBytes get break opportunities, and paragraphs longer than
+//    kMaxParagraphBytes are split into blocks;
 //  - past kMaxElements tags the rest of the page's tags are dropped, and past kMaxTableCells
 //    table cells the rest of the tables' tags, their text kept (Qt's import of a big page of
 //    cells or line breaks takes seconds and gigabytes);
@@ -42,6 +43,10 @@ constexpr long kMaxElementDepths = 10'000'000;
 // Qt lays a word out in time that grows with the square of its length: longer runs without a
 // space get a break opportunity (a zero-width space) after this many bytes.
 constexpr size_t kMaxWordBytes = 256;
+// The view lays a paragraph out again from its start at each step of its incremental layout, so
+// a long one costs time quadratic in its length (one 8 MB paragraph held it for minutes): text
+// running longer than this without a block of its own is split into blocks at a space.
+constexpr size_t kMaxParagraphBytes = 32 * 1024;
 // Table cells handed to Qt (its table layout is the costliest part of an import); later cells are
 // written as their text.
 constexpr int kMaxTableCells = 10'000;

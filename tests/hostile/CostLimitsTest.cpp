@@ -278,6 +278,23 @@ TEST_F(THostilePage, LongWordsGetBreakOpportunities) {
     EXPECT_TRUE(referenced.contains(QStringLiteral("c&")));
 }
 
+// A paragraph past the limit becomes blocks of its own, split between words, every word kept;
+// one below it stays one block, and a page whose paragraphs are each short is not touched.
+TEST_F(THostilePage, LongParagraphsAreSplitIntoBlocksBetweenWords) {
+    const int words = static_cast<int>(kMaxDocumentBytes / 2 / 6); // bytes of "слово "
+    const auto split = Show(Page("", "<p><b>" + Repeat(W("слово "), words) + "</b></p><p>end</p>"));
+    const QString text = split->toPlainText();
+    EXPECT_EQ(text.count(QString::fromUtf8("слово")), words);
+    EXPECT_GE(split->blockCount(), static_cast<int>(kMaxDocumentBytes / 2 / kMaxParagraphBytes));
+    // Bold carries on into the split blocks.
+    const QTextBlock middle = split->findBlockByNumber(split->blockCount() / 2);
+    EXPECT_EQ(middle.begin().fragment().charFormat().fontWeight(), QFont::Bold);
+
+    const std::string shortParagraph = "<p>" + Repeat("word ", 1000) + "</p>";
+    EXPECT_EQ(Show(Page("", shortParagraph))->blockCount(), 1);
+    EXPECT_EQ(Show(Page("", Repeat(shortParagraph, 100)))->blockCount(), 100);
+}
+
 TEST_F(THostilePage, BigPagesOfCellsAndLineBreaksAreCut) {
     struct TCase {
         std::string Body;
