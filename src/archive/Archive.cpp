@@ -283,7 +283,7 @@ void TPack::LoadPackFile(const std::string& name) {
         ReadEntry(file.Entry, *this);
         return;
     case TDiscPlace::HostFile:
-        if (ReadHostFile(file.Name, Bytes)) {
+        if (ReadResolvedHostFile(file.HostPath, Bytes)) {
             Pos = 0;
             return;
         }

@@ -97,9 +97,12 @@ bool HostFileExists(std::string_view name) {
 bool ReadHostFile(std::string_view name, std::string& out) {
     out.clear();
     const auto host = ResolveHostFile(name);
-    if (!host)
-        return false;
-    std::ifstream in(*host, std::ios::binary);
+    return host && ReadResolvedHostFile(*host, out);
+}
+
+bool ReadResolvedHostFile(const std::string& hostPath, std::string& out) {
+    out.clear();
+    std::ifstream in(hostPath, std::ios::binary);
     if (!in)
         return false;
     in.seekg(0, std::ios::end);

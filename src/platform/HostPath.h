@@ -28,6 +28,8 @@ std::optional<std::string> ResolveHostFolder(std::string_view name);
 bool HostFileExists(std::string_view name);
 // Reads the whole file into out (its previous content replaced, its capacity reused).
 bool ReadHostFile(std::string_view name, std::string& out);
+// The same for a host path already resolved (ResolveHostFile): read as it stands.
+bool ReadResolvedHostFile(const std::string& hostPath, std::string& out);
 
 // The running executable's folder, or the folder named by --disc; with a trailing separator.
 std::string ProgramFolder();
