@@ -9,6 +9,7 @@
 #include "platform/QtKeys.h"
 #include "platform/QtText.h"
 #include "platform/Services.h"
+#include "structure/TreeFile.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -63,14 +64,6 @@ bool SameAsciiNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Tabs and blanks at the start of a line, each one level.
-size_t IndentOf(const std::string& line) {
-    size_t n = 0;
-    while (n < line.size() && (line[n] == '\t' || line[n] == ' '))
-        ++n;
-    return n;
-}
-
 void SetCaption(QTreeWidgetItem* item, const std::string& caption) {
     item->setText(0, ToQString(caption));
     item->setData(0, kCaptionRole,
@@ -99,34 +92,23 @@ int RecordIndex(const QTreeWidgetItem* item) {
 // or more levels deeper than the previous one becomes that node's child too, and the lines after
 // it written as deep are its siblings. Nodes never go deeper than maxDepth levels: a line that
 // would is placed beside the previous node instead.
+// Puts each new item where the tree file's rule places its line.
 class TPlacer {
 public:
-    explicit TPlacer(size_t maxDepth) : MaxDepth(maxDepth) {}
+    explicit TPlacer(size_t maxDepth) : Rule(maxDepth) {}
 
     void Place(QTreeWidgetItem* node, size_t level, QList<QTreeWidgetItem*>& tops) {
-        if (First) {
-            First = false;
-            level = 0;
-        }
-        while (!Path.empty() && Path.back().Level >= level)
-            Path.pop_back();
-        if (Path.size() >= MaxDepth)
-            Path.pop_back();
-        if (Path.empty())
+        const size_t parent = Rule.Place(level);
+        if (parent == kNoParent)
             tops.append(node);
         else
-            Path.back().Node->addChild(node);
-        Path.push_back({node, level});
+            Placed[parent]->addChild(node);
+        Placed.push_back(node);
     }
 
 private:
-    struct TStep {
-        QTreeWidgetItem* Node;
-        size_t Level;
-    };
-    size_t MaxDepth;
-    bool First = true;
-    std::vector<TStep> Path; // top first; levels strictly increase
+    TTreePlacer Rule;
+    std::vector<QTreeWidgetItem*> Placed; // by line
 };
 
 // Painting is held while nodes are added or expanded in bulk; released also on an exception.
@@ -274,19 +256,15 @@ void TSkTree::ParseTreeLines(const TStrings& lines) {
     const QScopedValueRollback loading(Loading, true);
     TPlacer placer(kMaxDepth);
     QList<QTreeWidgetItem*> tops;
-    for (const std::string& line : lines) {
-        const size_t level = IndentOf(line);
-        std::string rest = line.substr(level);
-        const std::string first = SplitHead(rest, ";");
-        const std::string second = SplitHead(rest, ";");
-        // The second layout ignores the rest of the line.
-        const std::string picture = CaptionFirst ? rest : std::string();
-
+    const TTreeLayout layout =
+        CaptionFirst ? TTreeLayout::CaptionFirst : TTreeLayout::DocumentFirst;
+    for (const std::string& text : lines) {
+        TTreeLine line = ReadTreeLine(text, layout);
         auto* node = new QTreeWidgetItem;
-        SetCaption(node, CaptionFirst ? first : second);
+        SetCaption(node, line.Caption);
         node->setData(0, kRecordRole, static_cast<int>(NodeRecords.size()));
-        if (!Trim(picture).empty())
-            if (const int image = ImageIndexFor(picture); image >= 0) {
+        if (!line.Picture.empty())
+            if (const int image = ImageIndexFor(line.Picture); image >= 0) {
                 QIcon icon;
                 const QPixmap pixmap = QPixmap::fromImage(Images[static_cast<size_t>(image)]);
                 icon.addPixmap(pixmap, QIcon::Normal);
@@ -294,9 +272,9 @@ void TSkTree::ParseTreeLines(const TStrings& lines) {
                 node->setIcon(0, icon);
                 node->setData(0, kImageRole, image);
             }
-        placer.Place(node, level, tops);
+        placer.Place(node, line.Level, tops);
         auto record = std::make_unique<TNodeRecord>();
-        record->Document = Trim(CaptionFirst ? second : first);
+        record->Document = std::move(line.Document);
         record->Node = node;
         NodeRecords.push_back(std::move(record));
     }
@@ -642,25 +620,23 @@ void TSkTreeEx::LoadTreeExFile(const std::string& name) {
     const TUpdateHold hold(this);
     TPlacer placer(TSkTree::kMaxDepth);
     QList<QTreeWidgetItem*> tops;
-    for (const std::string& line : lines) {
-        const size_t level = IndentOf(line);
-        std::string document = line.substr(level);
-        const std::string caption = SplitHead(document, ";");
+    for (const std::string& text : lines) {
+        TTreeLine line = ReadTreeLine(text, TTreeLayout::CheckTree);
         auto* item = new QTreeWidgetItem;
         item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
-        SetCaption(item, caption);
-        if (!document.empty()) {
+        SetCaption(item, line.Caption);
+        if (!line.Document.empty()) {
             item->setData(0, kRecordRole, static_cast<int>(ItemRecords.size()));
             if (CheckBoxes) {
                 item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
                 item->setCheckState(0, Qt::Unchecked);
             }
             auto record = std::make_unique<TItemRecord>();
-            record->Document = document;
+            record->Document = std::move(line.Document);
             record->Item = item;
             ItemRecords.push_back(std::move(record));
         }
-        placer.Place(item, level, tops);
+        placer.Place(item, line.Level, tops);
     }
     addTopLevelItems(tops);
 }

@@ -12,6 +12,7 @@
 #include "search/HtmlParser.h"
 #include "search/SearchMatcher.h"
 #include "structure/BuildPlan.h"
+#include "structure/TreeFile.h"
 #include "structure/TypeCatalog.h"
 
 #include <algorithm>
@@ -54,37 +55,6 @@ std::string Field(std::string text, int index, std::string_view separator) {
     for (int i = 0; i <= index; ++i)
         field = SplitHead(text, separator);
     return field;
-}
-
-enum class TTreeLayout { CaptionFirst, DocumentFirst, CheckTree };
-
-// A line's fields as the trees cut them: the document, and a caption-first tree's picture.
-struct TTreeEntry {
-    std::string Document;
-    std::string Picture;
-};
-
-TTreeEntry ReadTreeLine(const std::string& line, TTreeLayout layout) {
-    size_t level = 0;
-    while (level < line.size() && (line[level] == '\t' || line[level] == ' '))
-        ++level;
-    std::string rest = line.substr(level);
-    TTreeEntry entry;
-    switch (layout) {
-    case TTreeLayout::DocumentFirst:
-        entry.Document = Trim(SplitHead(rest, ";"));
-        break;
-    case TTreeLayout::CaptionFirst:
-        SplitHead(rest, ";");
-        entry.Document = Trim(SplitHead(rest, ";"));
-        entry.Picture = Trim(rest);
-        break;
-    case TTreeLayout::CheckTree:
-        SplitHead(rest, ";"); // everything after the caption is the document, as written
-        entry.Document = rest;
-        break;
-    }
-    return entry;
 }
 
 class TDiscChecker {
@@ -593,7 +563,7 @@ void TDiscChecker::CheckTreeFile(const TTree& tree) {
     const TPack pack(tree.Name);
     const TStrings lines = TextLines(pack.View());
     for (size_t i = 0; i < lines.size(); ++i) {
-        const TTreeEntry entry = ReadTreeLine(lines[i], tree.Layout);
+        const TTreeLine entry = ReadTreeLine(lines[i], tree.Layout);
         const std::string where = file + ":" + std::to_string(i + 1);
         if (!entry.Document.empty()) {
             CheckDocument(where, entry.Document, {});
