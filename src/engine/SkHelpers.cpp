@@ -38,15 +38,6 @@ void ShowMessageWindow(const std::string& text, const TFontSpec* font) {
     }
 }
 
-void WrapHtmlHead(TStrings& lines, const std::string& attributes) {
-    lines.insert(lines.begin(), {"<html>", "<head></head>", "<body " + attributes + ">"});
-}
-
-void WrapHtmlTail(TStrings& lines) {
-    lines.push_back("</body>");
-    lines.push_back("</html>");
-}
-
 void BusyCursor(bool on) {
     if (on) {
         if (QApplication::overrideCursor())

@@ -5,6 +5,7 @@
 // and "text_align".
 
 #include "archive/Utils.h"
+#include "document/HtmlLines.h" // WrapHtmlHead, WrapHtmlTail
 #include "platform/Controls.h"
 
 #include <Qt>
@@ -16,11 +17,6 @@ class QWidget;
 // Shows the text modally: in the window of "struct_message.txt" (its label "label_messge") when
 // the disc has that file, otherwise in a plain message box with the given font (or none).
 void ShowMessageWindow(const std::string& text, const TFontSpec* font = nullptr);
-
-// Puts "<html>", "<head></head>" and "<body " + attributes + ">" in front of the list.
-void WrapHtmlHead(TStrings& lines, const std::string& attributes);
-// Appends "</body>" and "</html>".
-void WrapHtmlTail(TStrings& lines);
 
 // On: the hourglass cursor over the whole application. Off: pending events are processed, then
 // the normal cursor comes back.

@@ -1,0 +1,129 @@
+#include "tables/GridHtml.h"
+
+#include <algorithm>
+#include <charconv>
+#include <utility>
+
+namespace {
+
+// Counts a key or a file can ask for, held to what the model can hold.
+int HeldCount(int value, int limit) {
+    return std::clamp(value, 0, limit);
+}
+
+std::string SizeText(int computed, int setting) {
+    if (computed != 0)
+        return std::to_string(computed);
+    if (setting == 0)
+        return "100%";
+    return setting < 0 ? std::string() : std::to_string(setting);
+}
+
+} // namespace
+
+int ReadWholeNumber(const std::string& text, int fallback) {
+    const std::string trimmed = Trim(text);
+    const char* begin = trimmed.data();
+    const char* end = begin + trimmed.size();
+    if (begin != end && *begin == '+')
+        ++begin;
+    int value = 0;
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    return error == std::errc() && stop == end && begin != end ? value : fallback;
+}
+
+std::pair<int, int> ReadGridHeader(const std::string& line) {
+    std::string rest = line;
+    const std::string rows = SplitHead(rest, "#");
+    const std::string columns = SplitHead(rest, "#");
+    return {ReadWholeNumber(rows, 0), ReadWholeNumber(columns, 0)};
+}
+
+void TGridHtml::SetRowCount(int rows) {
+    const int limit = static_cast<int>(kMaxGridCells / static_cast<size_t>(std::max(Columns, 1)));
+    Rows.resize(static_cast<size_t>(HeldCount(rows, limit)));
+}
+
+void TGridHtml::SetColCount(int columns) {
+    const size_t rows = std::max<size_t>(Rows.size(), 1);
+    Columns = HeldCount(columns,
+                        static_cast<int>(std::min<size_t>(kMaxGridColumns, kMaxGridCells / rows)));
+    for (TStrings& row : Rows)
+        row.resize(static_cast<size_t>(Columns), " ");
+}
+
+void TGridHtml::SetSize(int rows, int columns) {
+    SetRowCount(rows);
+    SetColCount(columns);
+}
+
+void TGridHtml::ClearCells() {
+    for (TStrings& row : Rows)
+        for (std::string& cell : row)
+            cell.clear();
+}
+
+TGridLoad TGridHtml::LoadFromLines(const TStrings& lines) {
+    if (lines.empty())
+        return TGridLoad::Empty;
+    const auto [rows, columns] = ReadGridHeader(lines[0]);
+    const size_t heldRows = static_cast<size_t>(std::max(rows, 0));
+    const size_t heldColumns = static_cast<size_t>(std::max(columns, 0));
+    if (heldColumns > static_cast<size_t>(kMaxGridColumns) ||
+        (heldColumns > 0 && heldRows > kMaxGridCells / heldColumns))
+        return TGridLoad::TooLarge;
+    if (lines.size() - 1 < heldRows * heldColumns)
+        return TGridLoad::TooFewLines;
+    Rows.clear(); // the new sizes from nothing, so the cell limit holds whatever came before
+    Columns = 0;
+    SetSize(rows, columns);
+    ClearCells();
+    size_t next = 1;
+    for (TStrings& row : Rows)
+        for (std::string& cell : row)
+            cell = lines[next++];
+    return TGridLoad::Loaded;
+}
+
+std::string TGridHtml::TableTag() const {
+    const int computed =
+        FirstColWidth > 0 ? FirstColWidth + (Columns - 1) * ColWidth : Columns * ColWidth;
+    const std::string width = SizeText(computed, TableWidth);
+    const std::string height = SizeText(0, TableHeight);
+    std::string tag = "<table";
+    if (!width.empty())
+        tag += " width=\"" + width + "\"";
+    if (!height.empty())
+        tag += " height=\"" + height + "\"";
+    tag += " border=\"0\" cellpadding=\"5\" cellspacing=\"" + std::to_string(CellSpacing) + "\">";
+    return tag;
+}
+
+const TStrings& TGridHtml::BuildHtml() {
+    Output.clear();
+    if (Rows.empty() || Columns == 0)
+        return Output;
+    Output.reserve(Rows.size() * (static_cast<size_t>(Columns) + 2) + 2);
+    Output.push_back(TableTag());
+    const auto stripe = [this](size_t index) {
+        return (index + 1) % 2 == 0 ? EvenColor : OddColor;
+    };
+    for (size_t r = 0; r < Rows.size(); ++r) {
+        Output.push_back("<tr>");
+        const TStrings& row = Rows[r];
+        for (size_t c = 0; c < static_cast<size_t>(Columns); ++c) {
+            // A row grown after the columns were set has no cells yet: they show empty.
+            const std::string cell = c < row.size() ? row[c] : std::string();
+            std::string width;
+            if (r == 0 && c == 0 && FirstColWidth > 0)
+                width = "Width=\"" + std::to_string(FirstColWidth) + "\" ";
+            if (r == 0 && width.empty() && ColWidth > 0)
+                width = "Width=\"" + std::to_string(ColWidth) + "\" ";
+            Output.push_back("<td " + width + "bgcolor=\"" + (StripeRows ? stripe(r) : stripe(c)) +
+                             "\">" + (cell.empty() ? "&nbsp;" : cell) + "</td>");
+        }
+        Output.push_back("</tr>");
+    }
+    Output.push_back("</table>");
+    return Output;
+}
