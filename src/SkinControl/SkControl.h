@@ -4,8 +4,10 @@
 // clicks, changes, key releases and mouse presses. Hooks are plain callbacks: a control knows
 // nothing of the engine.
 
+#include "archive/Utils.h"
 #include "platform/Modal.h"
 
+#include <QFont>
 #include <QWidget>
 
 #include <functional>
@@ -51,3 +53,6 @@ void ShowWithParent(QWidget* control);
 // Moves a hidden control back to where it was when hidden, or remembers the position of a shown
 // one, then inverts its visibility (panels and splitters).
 void ToggleVisibleAt(QWidget* control, int& savedLeft, int& savedTop);
+
+// A structure file's font description as a QFont (its colour is the caller's to apply).
+QFont ToQFont(const TFontSpec& spec);

@@ -42,17 +42,6 @@ QString ColorName(TColor color) {
     return ToQColor(color).name();
 }
 
-QFont ToQFont(const TFontSpec& spec) {
-    QFont font(ToQString(spec.Name));
-    if (spec.Size > 0)
-        font.setPointSize(spec.Size);
-    font.setBold(spec.Bold);
-    font.setItalic(spec.Italic);
-    font.setUnderline(spec.Underline);
-    font.setStrikeOut(spec.StrikeOut);
-    return font;
-}
-
 // Latin letters compared without regard to case, every other byte exactly.
 bool SameAsciiNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())

@@ -12,7 +12,7 @@ namespace {
 using TRegisterFamily = void (*)(TObjectTypes&);
 const TRegisterFamily kFamilies[] = {
     RegisterButtonTypes, RegisterPanelTypes, RegisterHtmlType, RegisterSimpleTypes,
-    RegisterTreeTypes,   RegisterInputTypes, RegisterMenuType,
+    RegisterTreeTypes,   RegisterInputTypes, RegisterMenuType, RegisterTableTypes,
 };
 
 } // namespace

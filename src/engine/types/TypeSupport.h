@@ -40,3 +40,4 @@ void RegisterInputTypes(TObjectTypes& types);
 void RegisterMenuType(TObjectTypes& types);
 void RegisterTreeTypes(TObjectTypes& types);
 void RegisterHtmlType(TObjectTypes& types);
+void RegisterTableTypes(TObjectTypes& types); // after the HTML view, whose keys it shares

@@ -1,0 +1,157 @@
+// Tables, the picture strip and charts placed by structure files: their keys, what they show,
+// and what a choice in the strip fires.
+
+#include "common/QtPictures.h"
+#include "engine/StructWindow.h"
+
+#include "SkinControl/SkButtons.h"
+#include "chart/SkDiagram.h"
+#include "platform/QtText.h"
+#include "strip/ListImg.h"
+#include "tables/SkHtmlGrid.h"
+#include "viewer/SkHtml.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTextBrowser>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kForm = "[main]\ntype=form\nwidth=800\nheight=600\n";
+
+struct TOwned : TStructWindow {
+    std::vector<std::string> Handed;
+    TOwned() {
+        OnAction = [this](const RHelpAction& action) {
+            Handed.push_back(cp1251::ToUtf8(action.Command));
+        };
+    }
+};
+
+QString Shown(TSkHtml* view) {
+    return view->Viewer->document()->toPlainText();
+}
+
+TEST(TableTypes, AnHtmlGridShowsItsDataFileOnceItsKeysAreRead) {
+    TStructWindow w;
+    w.File("rivers.txt", "2#2\nРека\nДлина\nСеверная\n1280\n");
+    w.Build(std::string(kForm) +
+            "[g]\ntype=html_grid\nwidth=400\nheight=200\nload=rivers.txt\ncolor_noteven=#E0E0FF\n"
+            "width_table=-1\n");
+    EXPECT_EQ(w.Messages(), std::vector<std::string>{});
+    auto* grid = w.Find<TskHtmlGrid>("g");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(Shown(grid).contains(QString::fromUtf8("Северная")));
+    // Keys after "load" still count: the table is rendered once, after all of them.
+    EXPECT_EQ(grid->Table.Output.front(),
+              "<table height=\"100%\" border=\"0\" cellpadding=\"5\" cellspacing=\"1\">");
+    EXPECT_EQ(grid->Table.Output[2], "<td bgcolor=\"#E0E0FF\">" + W("Река") + "</td>");
+}
+
+TEST(TableTypes, AnHtmlGridSizedByItsKeys) {
+    TStructWindow w;
+    w.Build(std::string(kForm) + "[g]\ntype=html_grid\nline=2\nrow=3\ncenter=1\n");
+    auto* grid = w.Find<TskHtmlGrid>("g");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->Table.RowCount(), 2);
+    EXPECT_EQ(grid->Table.ColCount(), 3);
+    EXPECT_EQ(grid->Table.Output.size(), 1u + 2 * (3 + 2) + 1);
+    // A data file asking for more cells than a table holds is said, and the table stays.
+    w.File("huge.txt", "100000000#100000000\n");
+    grid->LoadData("huge.txt");
+    ASSERT_EQ(w.Messages().size(), 1u);
+    EXPECT_NE(w.Messages()[0].find("Слишком большая таблица"), std::string::npos);
+    EXPECT_EQ(grid->Table.RowCount(), 2);
+}
+
+struct TStrip : TOwned {
+    TListImg* Strip = nullptr;
+    TSkButton* Next = nullptr;
+    TSkButton* Previous = nullptr;
+    TStrip() {
+        File("strip.txt", "t1.png=big1.png;Первая\nt2.png=big2.png\nt3.png=big3.png;Третья\n");
+        for (const char* picture :
+             {"t1.png", "t2.png", "t3.png", "prev.png", "prev_off.png", "next.png"})
+            Dir.Write(picture, PngBytes(16, 16, Qt::gray));
+        Build(std::string(kForm) +
+              "[prev]\ntype=button\n[next]\ntype=button\n"
+              "[s]\ntype=list_img\nwidth=400\nheight=80\naction=show\n"
+              "prev_gif=prev.png*prev_off.png\nnext_gif=next.png\nprev_button=prev\n"
+              "next_button=next\nload=strip.txt\n");
+        Strip = Find<TListImg>("s");
+        Next = Find<TSkButton>("next");
+        Previous = Find<TSkButton>("prev");
+    }
+    std::string Item(int n) const {
+        return cp1251::ToUtf8(Strip->Model.ItemList()[static_cast<size_t>(n)].Name);
+    }
+};
+
+TEST(TableTypes, AStripChoiceFiresItsActionWithTheName) {
+    TStrip w;
+    ASSERT_NE(w.Strip, nullptr);
+    EXPECT_EQ(w.Messages(), std::vector<std::string>{});
+    EXPECT_FALSE(w.Previous->isEnabled());
+    w.Strip->LinkClicked(w.Strip->Model.ItemList()[1].Name);
+    EXPECT_EQ(w.Handed, std::vector<std::string>{"show*" + w.Item(1)});
+    EXPECT_TRUE(w.Previous->isEnabled());
+    EXPECT_TRUE(w.Next->isEnabled());
+    // The bound button, then the right arrow key: on the last item it fires the last again.
+    w.Next->click();
+    EXPECT_FALSE(w.Next->isEnabled());
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(w.Strip->View->Viewer, &right);
+    EXPECT_EQ(w.Handed, (std::vector<std::string>{"show*" + w.Item(1), "show*" + w.Item(2),
+                                                  "show*" + w.Item(2)}));
+    // The page's previous arrow and the left arrow key step back.
+    w.Strip->LinkClicked("prev");
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(w.Strip->View->Viewer, &left);
+    EXPECT_EQ(w.Handed.back(), "show*" + w.Item(0));
+    EXPECT_EQ(w.Strip->Model.CurrentPosition(), 0);
+    EXPECT_FALSE(w.Previous->isEnabled());
+}
+
+TEST(TableTypes, AStripLinkInItsPageReachesTheStrip) {
+    TStrip w;
+    ASSERT_NE(w.Strip, nullptr);
+    // What the page's own link handling hands over for a thumbnail and for the arrows.
+    w.Strip->View->LinkClick(w.Strip->Model.ItemList()[2].Name);
+    w.Strip->View->LinkClick("$prev");
+    EXPECT_EQ(w.Handed, (std::vector<std::string>{"show*" + w.Item(2), "show*" + w.Item(1)}));
+    // Hovering a thumbnail shows its hint; leaving it clears it.
+    w.Strip->HoverItem(w.Strip->Model.ItemList()[0].Name);
+    EXPECT_EQ(FromQString(w.Strip->View->Viewer->toolTip()), W("Первая"));
+    w.Strip->HoverItem("");
+    EXPECT_TRUE(w.Strip->View->Viewer->toolTip().isEmpty());
+}
+
+TEST(TableTypes, AChartIsAsHighAsItsBarsWhateverTheKeyOrder) {
+    for (const char* keys :
+         {"height_line=30\nload=data.txt\n", "load=data.txt\nheight_line=30\n"}) {
+        TStructWindow w;
+        w.File("data.txt", "A=50\nB=100\n");
+        w.Build(std::string(kForm) + "[c]\ntype=diagram\nwidth=300\n" + keys + "max=50\n");
+        auto* chart = w.Find<TskDiagram>("c");
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(w.Messages(), std::vector<std::string>{});
+        EXPECT_EQ(chart->height(), 60);
+        EXPECT_EQ(chart->Model().Maximum(), 100); // "max" below the data's changes nothing
+    }
+}
+
+TEST(TableTypes, AChartDataFileMustBeTheDiscs) {
+    TStructWindow w;
+    w.Build(std::string(kForm) + "[c]\ntype=diagram\nload=missing.txt\n[d]\ntype=diagram\n"
+                                 "load=../../../../etc/hostname\n");
+    const std::vector<std::string> messages = w.Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].find("missing.txt"), std::string::npos);
+    EXPECT_NE(messages[1].find("Файл вне диска не открыт"), std::string::npos);
+}
+
+} // namespace
