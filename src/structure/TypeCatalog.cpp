@@ -238,7 +238,7 @@ constexpr TKeyInfo kPic[] = {{"anchor"}, {"skin"}};
 constexpr TKeyInfo kGrid[] = {
     {"anchor"},       {"font_fix"},   {"font_cell"}, {"color_noteven"},
     {"color_even"},   {"color_fix"},  {"draw_line"}, {"width_fix"},
-    {"print_column"}, {"width_cell"}, {"skin"},
+    {"print_column"}, {"width_cell"}, {"skin"},      {"load", K::TableFile},
 };
 
 constexpr TKeyInfo kHtmlGrid[] = {

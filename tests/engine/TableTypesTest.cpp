@@ -8,10 +8,12 @@
 #include "chart/SkDiagram.h"
 #include "platform/QtText.h"
 #include "strip/ListImg.h"
+#include "tables/SkGrid.h"
 #include "tables/SkHtmlGrid.h"
 #include "viewer/SkHtml.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTextBrowser>
@@ -152,6 +154,48 @@ TEST(TableTypes, AChartDataFileMustBeTheDiscs) {
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_NE(messages[0].find("missing.txt"), std::string::npos);
     EXPECT_NE(messages[1].find("Файл вне диска не открыт"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TableTypes, AGridShowsItsTableFileInStripes) {
+    TStructWindow w;
+    w.File("t.txt", "3#3\nРека\nДлина\nБассейн\nСеверная\n1280\n\nКаменка\n640\nСеверная\n");
+    w.Build(std::string(kForm) +
+            "[g]\ntype=grid\nwidth=400\nheight=200\nload=t.txt\ncolor_fix=#FF0000\n"
+            "color_even=#00FF00\ncolor_noteven=#0000FF\ndraw_line=1\nwidth_fix=120\n"
+            "width_cell=80\nprint_column=1\n");
+    EXPECT_EQ(w.Messages(), std::vector<std::string>{});
+    auto* grid = w.Find<TSkGrid>("g");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->Cell(1, 0), W("Северная"));
+    EXPECT_TRUE(grid->CustomDraw());
+    EXPECT_EQ(grid->CellBrush(0, 2), QColor(255, 0, 0)); // fixed row
+    EXPECT_EQ(grid->CellBrush(1, 0), QColor(255, 0, 0)); // fixed column
+    EXPECT_EQ(grid->CellBrush(1, 1), QColor(0, 0, 255)); // odd row
+    EXPECT_EQ(grid->CellBrush(2, 1), QColor(0, 255, 0)); // even row
+    EXPECT_EQ(grid->columnWidth(0), 120);
+    EXPECT_EQ(grid->columnWidth(1), 80);
+    // Printed one data column a table, red first as on the screen, an empty cell as "&nbsp".
+    const TStrings page = *grid->PrintPage();
+    EXPECT_EQ(std::count(page.begin(), page.end(), "</table><p>"), 2);
+    EXPECT_EQ(page[5], "     <td bgcolor=\"#FF0000\">");
+    EXPECT_NE(std::find(page.begin(), page.end(), "&nbsp"), page.end());
+}
+
+TEST(TableTypes, AGridTooLargeToPrintSaysSo) {
+    TStructWindow w;
+    std::string file = "1#501\n";
+    for (int i = 0; i < 501; ++i)
+        file += "c\n";
+    w.File("wide.txt", file);
+    w.Build(std::string(kForm) + "[g]\ntype=grid\nload=wide.txt\n");
+    w.Run("grid_print*g");
+    const std::vector<std::string> messages = w.Messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages[0].find("Слишком большая таблица"), std::string::npos);
 }
 
 } // namespace

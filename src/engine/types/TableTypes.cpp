@@ -6,10 +6,12 @@
 #include "SkinControl/SkButtons.h"
 #include "chart/SkDiagram.h"
 #include "engine/SkHelpers.h"
+#include "platform/Codec1251.h"
 #include "platform/QtText.h"
 #include "platform/Services.h"
 #include "platform/Theme.h"
 #include "strip/ListImg.h"
+#include "tables/SkGrid.h"
 #include "tables/SkHtmlGrid.h"
 #include "viewer/SkHtml.h"
 
@@ -23,6 +25,67 @@ namespace {
 // A key of the HTML view's own that "html_grid" shares, as the view reads it.
 TKeyHandler HtmlKey(const TObjectTypes& types, const std::string& key) {
     return types.Find("html")->Keys.at(key);
+}
+
+// A font key with its colour: what the value leaves out stays as it was.
+template <typename T> TKeyHandler FontKey(QFont T::*font, QColor T::*color) {
+    return ForControl<T>([font, color](TSkStract&, T* control, const std::string& value) {
+        TFontSpec spec;
+        spec.Name = FromQString((control->*font).family());
+        spec.Size = (control->*font).pointSize();
+        const QColor was = control->*color;
+        spec.Color = RGBColor(was.red(), was.green(), was.blue());
+        FontFromText(spec, value);
+        control->*font = ToQFont(spec);
+        control->*color = ToQColor(spec.Color);
+        control->update();
+    });
+}
+
+void RegisterGrid(TObjectTypes& types) {
+    using T = TSkGrid;
+    TObjectDescriptor& d = types.Add("grid");
+    d.Make = [](TSkStract&, QWidget* parent, const std::string& section) -> QObject* {
+        return CreateControl<T>(parent, section);
+    };
+    AddSharedKeys(d.Keys, {"anchor", "skin"});
+    d.Keys["font_fix"] = FontKey<T>(&T::FixedFont, &T::FixedTextColor);
+    d.Keys["font_cell"] = FontKey<T>(&T::CellTextFont, &T::CellTextColor);
+    const auto color = [](std::optional<TColor> T::*field) {
+        return ForControl<T>([field](TSkStract&, T* grid, const std::string& value) {
+            grid->*field = ColorFromText(value);
+            grid->SetCustomDraw(true);
+        });
+    };
+    d.Keys["color_noteven"] = color(&T::OddColor);
+    d.Keys["color_even"] = color(&T::EvenColor);
+    d.Keys["color_fix"] = color(&T::FixedColor);
+    d.Keys["draw_line"] = ForControl<T>([](TSkStract&, T* grid, const std::string& value) {
+        grid->StripeRows = TextToBool(value, false);
+    });
+    d.Keys["width_fix"] = ForControl<T>([](TSkStract&, T* grid, const std::string& value) {
+        grid->SetFirstColWidth(StrToInt(value));
+    });
+    d.Keys["width_cell"] = ForControl<T>([](TSkStract&, T* grid, const std::string& value) {
+        grid->SetDefaultColWidth(StrToInt(value));
+    });
+    d.Keys["print_column"] = ForControl<T>([](TSkStract&, T* grid, const std::string& value) {
+        grid->ColumnsPerTable = StrToInt(value);
+    });
+    d.Keys["load"] =
+        ForControl<T>([](TSkStract&, T* grid, const std::string& value) { grid->LoadData(value); });
+    types.AddActions(
+        RunnerOf({{"grid_print", [](TSkStract& engine, const TActionCall& call) {
+                       TSkGrid* grid = engine.Lookup<TSkGrid>(call.P1, "grid");
+                       if (!grid)
+                           return;
+                       if (!grid->PrintPage()) {
+                           ShowMessageWindow(cp1251::FromUtf8("Слишком большая таблица"));
+                           return;
+                       }
+                       Dialogs().ShowMessage(
+                           cp1251::FromUtf8("Печать таблицы в этой версии ещё недоступна."));
+                   }}}));
 }
 
 void RegisterHtmlGrid(TObjectTypes& types) {
@@ -144,21 +207,8 @@ void RegisterDiagram(TObjectTypes& types) {
     d.Keys["color_polosa"] = ForControl<T>([](TSkStract&, T* chart, const std::string& value) {
         chart->BarColor = ToQColor(ColorFromText(value));
     });
-    const auto font = [](QFont T::*qfont, QColor T::*color) {
-        return ForControl<T>([qfont, color](TSkStract&, T* chart, const std::string& value) {
-            TFontSpec spec;
-            spec.Name = FromQString((chart->*qfont).family());
-            spec.Size = (chart->*qfont).pointSize();
-            const QColor was = chart->*color;
-            spec.Color = RGBColor(was.red(), was.green(), was.blue());
-            FontFromText(spec, value); // what the value leaves out stays
-            chart->*qfont = ToQFont(spec);
-            chart->*color = ToQColor(spec.Color);
-            chart->update();
-        });
-    };
-    d.Keys["font_caption"] = font(&T::CaptionFont, &T::CaptionColor);
-    d.Keys["font_number"] = font(&T::NumberFont, &T::NumberColor);
+    d.Keys["font_caption"] = FontKey<T>(&T::CaptionFont, &T::CaptionColor);
+    d.Keys["font_number"] = FontKey<T>(&T::NumberFont, &T::NumberColor);
     d.Keys["load"] = ForControl<T>([](TSkStract&, T* chart, const std::string& value) {
         std::string problem;
         chart->LoadFile(value, problem);
@@ -170,6 +220,7 @@ void RegisterDiagram(TObjectTypes& types) {
 } // namespace
 
 void RegisterTableTypes(TObjectTypes& types) {
+    RegisterGrid(types);
     RegisterHtmlGrid(types);
     RegisterListImg(types);
     RegisterDiagram(types);
