@@ -676,6 +676,24 @@ def icons():
                 '+antialias', '-type', 'Palette', 'BMP3:' + out(name))
 
 
+def thumbs():
+    """48 x 48 thumbnails of the strip of pictures (numbers\\strip.txt), each picture fitted
+    and centred on the strip's white, and the strip's arrows, active and disabled."""
+    os.makedirs(out('thumbs'), exist_ok=True)
+    for name in ('studena.jpg', 'svetloe.jpg', 'zimnik.jpg', 'nebo.jpg', 'karta.png',
+                 'sorokin.png', 'prjalka.png', 'gerb.png'):
+        convert(out(name) + '[0]', '-thumbnail', '48x48', '-background', '#ffffff', '-gravity',
+                'center', '-extent', '48x48', '-type', 'TrueColor',
+                out(os.path.join('thumbs', os.path.splitext(name)[0] + '.png')))
+    for name, colour, points in (('prev', '#7a3b1e', '12,4 4,24 12,44'),
+                                 ('next', '#7a3b1e', '4,4 12,24 4,44'),
+                                 ('prev_off', '#c8bca8', '12,4 4,24 12,44'),
+                                 ('next_off', '#c8bca8', '4,4 12,24 4,44')):
+        convert('-size', '16x48', 'xc:#ffffff', '-draw',
+                mvg(name, ['fill ' + colour, 'stroke none', 'polygon ' + points]),
+                out(os.path.join('thumbs', name + '.png')))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     splash()
@@ -694,7 +712,8 @@ def main():
     izba()
     varnica()
     icons()
-    for fn in sorted(os.listdir(OUT)):
+    thumbs()
+    for fn in sorted(f for f in os.listdir(OUT) if os.path.isfile(out(f))):
         print(fn, subprocess.check_output(['identify', '-format', '%m %wx%h', out(fn) + '[0]'], text=True))
 
 

@@ -199,3 +199,26 @@ TEST(TableTypes, AGridTooLargeToPrintSaysSo) {
 }
 
 } // namespace
+
+namespace {
+
+// A strip driving an HTML view: the chosen picture is shown there. Nothing is current at first,
+// so the first step forward goes to the second item.
+TEST(TableTypes, AStripShowsTheChosenPictureInAView) {
+    TStructWindow w;
+    w.File("strip.txt", "t1.png=pics\\big1.png\nt2.png=pics\\big2.png\n");
+    for (const char* picture : {"t1.png", "t2.png", "pics/big1.png", "pics/big2.png"})
+        w.Dir.Write(picture, PngBytes(40, 30, Qt::darkGreen));
+    w.Build(std::string(kForm) + "[s]\ntype=list_img\nwidth=300\nheight=70\naction=html_load*view\n"
+                                 "load=strip.txt\n[view]\ntype=html\nwidth=300\nheight=200\n");
+    auto* strip = w.Find<TListImg>("s");
+    auto* view = w.Find<TSkHtml>("view");
+    ASSERT_TRUE(strip && view);
+    strip->Step(1);
+    EXPECT_TRUE(view->Viewer->toHtml().contains(QStringLiteral("big2.png")));
+    strip->Step(-1);
+    EXPECT_TRUE(view->Viewer->toHtml().contains(QStringLiteral("big1.png")));
+    EXPECT_EQ(w.Messages(), std::vector<std::string>{});
+}
+
+} // namespace
