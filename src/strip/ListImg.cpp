@@ -5,7 +5,6 @@
 #include "platform/QtText.h"
 #include "viewer/SkHtml.h"
 
-#include <QAbstractButton>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QPointer>
@@ -133,18 +132,27 @@ void TListImg::HoverItem(const std::string& link) {
         QToolTip::showText(QCursor::pos(), hint, View->Viewer);
 }
 
-void TListImg::SetNextButton(QAbstractButton* button) {
-    NextButton = button;
-    if (button)
-        QObject::connect(button, &QAbstractButton::clicked, this, [this] { Step(1); });
+void TListImg::BindButton(QPointer<QWidget>& slot, QWidget* button, TSkControlData* events,
+                          int delta) {
+    slot = button;
+    if (button && events) {
+        const QPointer<TListImg> strip(this);
+        events->Events.OnClick = [strip, delta, before = events->Events.OnClick] {
+            if (strip)
+                strip->Step(delta);
+            if (before)
+                before();
+        };
+    }
     UpdateButtons();
 }
 
-void TListImg::SetPreviousButton(QAbstractButton* button) {
-    PreviousButton = button;
-    if (button)
-        QObject::connect(button, &QAbstractButton::clicked, this, [this] { Step(-1); });
-    UpdateButtons();
+void TListImg::SetNextButton(QWidget* button, TSkControlData* events) {
+    BindButton(NextButton, button, events, 1);
+}
+
+void TListImg::SetPreviousButton(QWidget* button, TSkControlData* events) {
+    BindButton(PreviousButton, button, events, -1);
 }
 
 void TListImg::SetCentered(bool on) {

@@ -14,7 +14,6 @@
 #include <functional>
 #include <string>
 
-class QAbstractButton;
 class TSkHtml;
 
 class TListImg : public QWidget, public TSkControlData {
@@ -34,8 +33,10 @@ public:
     // cursor, or neither.
     void HoverItem(const std::string& link);
 
-    void SetNextButton(QAbstractButton* button);
-    void SetPreviousButton(QAbstractButton* button);
+    // A button that steps forward or back; its click (however it comes: the mouse, "click_but")
+    // steps the strip first and then does what the button did before.
+    void SetNextButton(QWidget* button, TSkControlData* events);
+    void SetPreviousButton(QWidget* button, TSkControlData* events);
     void SetCentered(bool on);
     void SetScrollBar(bool on);
     void SetBackground(const QColor& color);
@@ -49,6 +50,7 @@ protected:
 
 private:
     void BuildPage();
-    QPointer<QAbstractButton> NextButton;
-    QPointer<QAbstractButton> PreviousButton;
+    void BindButton(QPointer<QWidget>& slot, QWidget* button, TSkControlData* events, int delta);
+    QPointer<QWidget> NextButton;
+    QPointer<QWidget> PreviousButton;
 };

@@ -99,8 +99,10 @@ void RegisterButtonTypes(TObjectTypes& types) {
     types.AddActions(RunnerOf({
         {"click_but",
          [](TSkStract& e, const TActionCall& c) {
+             // As if it were clicked: a button another control has bound does that control's
+             // step too.
              if (auto* button = e.GetButton(c.P1))
-                 e.ClickControl(button);
+                 FireEvent(button->Events.OnClick);
          }},
         {"click_spbut",
          [](TSkStract& e, const TActionCall& c) {

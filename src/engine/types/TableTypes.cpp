@@ -175,11 +175,13 @@ void RegisterListImg(TObjectTypes& types) {
     });
     d.Keys["next_button"] =
         ForControl<T>([](TSkStract& engine, T* strip, const std::string& value) {
-            strip->SetNextButton(engine.GetButton(value));
+            TSkButton* button = engine.GetButton(value);
+            strip->SetNextButton(button, button);
         });
     d.Keys["prev_button"] =
         ForControl<T>([](TSkStract& engine, T* strip, const std::string& value) {
-            strip->SetPreviousButton(engine.GetButton(value));
+            TSkButton* button = engine.GetButton(value);
+            strip->SetPreviousButton(button, button);
         });
 }
 
