@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        const THtmlAttributes& attributes) {
         for (size_t i = 0; i < attributes.size(); ++i)
             (void)attributes.Line(i);
-        FUZZ_CHECK(tag.size() >= sender.MinTagLength);
+        // The limit is on the name as written: a decoded name ("<&amp;b>") may be shorter.
+        FUZZ_CHECK(sender.Translate || tag.size() >= sender.MinTagLength);
         token(sender, tag);
     };
     parser.OnText = [&](TLegHtmlParser& sender, std::string_view text) {
