@@ -94,7 +94,13 @@ void THtmlPrinter::TakeRequest(const TPrintRequest& request) {
         Pdf = false;
         Printer->setOutputFormat(QPrinter::NativeFormat);
         Printer->setPrinterName(ToQString(request.Printer));
+        Printer->setPageMargins(kMargins, QPageLayout::Millimeter);
     }
+    // Another printer may have other paper: its pages are laid out anew before printing.
+    const QPageLayout before = Pages.Paper();
+    TakePaper();
+    if (!(Pages.Paper() == before))
+        LaidOut = false;
 }
 
 void THtmlPrinter::SetOutputFile(const std::string& hostPath) {

@@ -52,14 +52,20 @@ int CutLines(const QTextDocument& document) {
     return cut;
 }
 
-// The number of pages of a PDF file's bytes.
-int PdfPages(const std::string& bytes) {
-    int pages = 0;
-    for (size_t at = bytes.find("/Type /Page"); at != std::string::npos;
-         at = bytes.find("/Type /Page", at + 1))
-        if (bytes.compare(at, 12, "/Type /Pages") != 0)
-            ++pages;
-    return pages;
+// Pages first..last of the source printed to PDF: the file's bytes; done tells whether the run
+// ended unstopped.
+std::string PdfOf(TPageSource& source, int first, int last, bool* done = nullptr) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setPageLayout(source.Paper());
+        const bool finished = source.Print(pdf, first, last);
+        if (done)
+            *done = finished;
+    }
+    return bytes.toStdString();
 }
 
 class TPageSourceTest : public ::testing::Test {
@@ -142,12 +148,9 @@ TEST_F(TPageSourceTest, HeaderAndProgressEventsAndTheirStopFlags) {
         progress.push_back(page);
         stop = page == 2;
     };
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter pdf(&buffer);
-    pdf.setPageLayout(source.Paper());
-    EXPECT_FALSE(source.Print(pdf, 1, 9999));
+    bool done = true;
+    PdfOf(source, 1, 9999, &done);
+    EXPECT_FALSE(done);
     EXPECT_EQ(progress, (std::vector<int>{1, 2}));
 
     // A stop while formatting keeps the pages recorded so far.
@@ -184,21 +187,11 @@ TEST_F(TPageSourceTest, AFloatingPictureIsDrawnOnItsOwnPageOnly) {
         EXPECT_LT(source.Page(n).size() * 3, first) << "page " << n;
 
     // The PDF of all pages carries the picture once.
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter pdf(&buffer);
-        pdf.setPageLayout(source.Paper());
-        ASSERT_TRUE(source.Print(pdf, 1, 9999));
-    }
-    const std::string text = bytes.toStdString();
-    EXPECT_EQ(PdfPages(text), source.PageCount());
-    int images = 0;
-    for (size_t at = text.find("/Subtype /Image"); at != std::string::npos;
-         at = text.find("/Subtype /Image", at + 1))
-        ++images;
-    EXPECT_EQ(images, 1);
+    bool done = false;
+    const std::string pdf = PdfOf(source, 1, 9999, &done);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(PdfPageCount(pdf), source.PageCount());
+    EXPECT_EQ(PdfPictureCount(pdf), 1);
 }
 
 TEST_F(TPageSourceTest, APageRangeIsPrintedAndARangeBeyondTheEndIsCut) {
@@ -209,17 +202,9 @@ TEST_F(TPageSourceTest, APageRangeIsPrintedAndARangeBeyondTheEndIsCut) {
     const struct {
         int First, Last, Pages;
     } cases[] = {{2, 3, 2}, {1, 1, 1}, {3, 9999, source.PageCount() - 2}, {0, 2, 2}};
-    for (const auto& c : cases) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        {
-            QPdfWriter pdf(&buffer);
-            pdf.setPageLayout(source.Paper());
-            ASSERT_TRUE(source.Print(pdf, c.First, c.Last));
-        }
-        EXPECT_EQ(PdfPages(bytes.toStdString()), c.Pages) << c.First << "-" << c.Last;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(PdfPageCount(PdfOf(source, c.First, c.Last)), c.Pages)
+            << c.First << "-" << c.Last;
 }
 
 } // namespace

@@ -168,28 +168,9 @@ TEST(Preview, MissingStructureFileIsSaidOnStandardError) {
         << run.Err;
 }
 
-// The number of pages of a PDF file.
-int PdfPages(const std::string& bytes) {
-    int pages = 0;
-    for (size_t at = bytes.find("/Type /Page"); at != std::string::npos;
-         at = bytes.find("/Type /Page", at + 1))
-        if (bytes.compare(at, 12, "/Type /Pages") != 0)
-            ++pages;
-    return pages;
-}
-
-// A document of so many pages: each paragraph ends its page.
-std::string PagedDocument(int count) {
-    std::string html = "<html><body>";
-    for (int n = 1; n <= count; ++n)
-        html += std::string("<p") + (n < count ? " style=\"page-break-after: always\"" : "") +
-                ">page " + std::to_string(n) + "</p>";
-    return html + "</body></html>";
-}
-
 TEST(Print, WritesThePagesAskedForToAPdfFile) {
     TTempDir dir;
-    dir.Write("docs/five.htm", PagedDocument(5));
+    dir.Write("docs/five.htm", PagedHtml(5));
     const struct {
         std::string Options;
         int Pages;
@@ -204,13 +185,13 @@ TEST(Print, WritesThePagesAskedForToAPdfFile) {
         const TRun run =
             RunReader(dir, "--print 'docs\\five.htm' --pdf '" + pdf.string() + "' " + c.Options);
         EXPECT_EQ(run.Status, 0) << c.Options << ": " << run.Err;
-        EXPECT_EQ(PdfPages(ReadFileBytes(pdf)), c.Pages) << c.Options;
+        EXPECT_EQ(PdfPageCount(ReadFileBytes(pdf)), c.Pages) << c.Options;
     }
 }
 
 TEST(Print, AMissingDocumentOrAnUnwritableFileIsSaid) {
     TTempDir dir;
-    dir.Write("a.htm", PagedDocument(1));
+    dir.Write("a.htm", PagedHtml(1));
     const TRun missing =
         RunReader(dir, "--print nothing.htm --pdf '" + (dir.Path() / "x.pdf").string() + "'");
     EXPECT_NE(missing.Status, 0);
@@ -275,14 +256,10 @@ TEST(Print, ADemoEssayReadsInOrderWithItsPictureOnceAndPageNumbers) {
                     "--print 'essays\\goroda\\sorokin.htm' --pdf '" + pdf.string() + "' --numbers");
     ASSERT_EQ(run.Status, 0) << run.Err;
     const std::string bytes = ReadFileBytes(pdf);
-    const int sheetCount = PdfPages(bytes);
+    const int sheetCount = PdfPageCount(bytes);
     ASSERT_GE(sheetCount, 2);
     // The essay's one picture is carried once, not once per page.
-    int pictures = 0;
-    for (size_t at = bytes.find("/Subtype /Image"); at != std::string::npos;
-         at = bytes.find("/Subtype /Image", at + 1))
-        ++pictures;
-    EXPECT_EQ(pictures, 1);
+    EXPECT_EQ(PdfPictureCount(bytes), 1);
 
     // The printable area (an A4 sheet less 15 mm at the top and bottom, in points): the text
     // a reader sees on the pages.

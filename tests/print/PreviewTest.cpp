@@ -69,25 +69,6 @@ const char* const kStruct =
     "[label_zoom_print]\ntype=label\nmaster=foot\nleft=420\nwidth=200\ncaption=Шрифт %g\n"
     "[ScrollBox]\ntype=scroll_box\nalign=client\n";
 
-// A document of so many pages: each paragraph ends its page.
-std::string Pages(int count) {
-    std::string html = "<html><head><title>" + W("Очерк") + "</title></head><body>";
-    for (int n = 1; n <= count; ++n)
-        html += std::string("<p") + (n < count ? " style=\"page-break-after: always\"" : "") + ">" +
-                W("Страница ") + std::to_string(n) + "</p>";
-    return html + "</body></html>";
-}
-
-// The number of pages of a PDF file.
-int PdfPages(const std::string& bytes) {
-    int pages = 0;
-    for (size_t at = bytes.find("/Type /Page"); at != std::string::npos;
-         at = bytes.find("/Type /Page", at + 1))
-        if (bytes.compare(at, 12, "/Type /Pages") != 0)
-            ++pages;
-    return pages;
-}
-
 // The box around everything that is not white.
 QRect Ink(const QImage& image, const QRect& within) {
     QRect box;
@@ -116,7 +97,7 @@ public:
 
     // Opens the preview on a document of that many pages.
     TfrmPreviewForm& Open(int pages) {
-        Disc.Write("doc.htm", Pages(pages));
+        Disc.Write("doc.htm", PagedHtml(pages));
         View = std::make_unique<TSkHtml>(nullptr);
         View->LoadFile("doc.htm");
         bool cancelled = true;
@@ -336,11 +317,11 @@ TEST_F(Preview, OddPagesOfFivePagesAreThreeJobsInOnePdf) {
         asked += entry.Kind == TRecordingDialogs::TKind::SaveFile;
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(Dialogs.Entries.back().Text, W("Очерк.pdf"));
-    EXPECT_EQ(PdfPages(ReadFileBytes(pdf)), 3);
+    EXPECT_EQ(PdfPageCount(ReadFileBytes(pdf)), 3);
 
     const std::string even = AnswerPdf("even.pdf");
     Act("print_event");
-    EXPECT_EQ(PdfPages(ReadFileBytes(even)), 2);
+    EXPECT_EQ(PdfPageCount(ReadFileBytes(even)), 2);
 }
 
 TEST_F(Preview, PrintFromTheDialogRunsFromItsFirstPageToTheEnd) {
@@ -354,7 +335,7 @@ TEST_F(Preview, PrintFromTheDialogRunsFromItsFirstPageToTheEnd) {
     const std::string all = AnswerPdf("all.pdf");
     Act("print");
     EXPECT_EQ(form.Printer().Jobs(), (TJobs{{2, 5}}));
-    EXPECT_EQ(PdfPages(ReadFileBytes(all)), 4);
+    EXPECT_EQ(PdfPageCount(ReadFileBytes(all)), 4);
 
     // A range, to a file the dialog chose.
     const std::string chosen = (Disc.Path() / "range.pdf").string();
@@ -366,7 +347,7 @@ TEST_F(Preview, PrintFromTheDialogRunsFromItsFirstPageToTheEnd) {
         return true;
     });
     Act("print_select");
-    EXPECT_EQ(PdfPages(ReadFileBytes(chosen)), 2);
+    EXPECT_EQ(PdfPageCount(ReadFileBytes(chosen)), 2);
 
     // Cancelled: nothing printed.
     const size_t jobs = form.Printer().Jobs().size();
@@ -375,7 +356,7 @@ TEST_F(Preview, PrintFromTheDialogRunsFromItsFirstPageToTheEnd) {
 }
 
 TEST_F(Preview, CancelStopsAPrintOfPagesOneToTenAtTheNextPage) {
-    Disc.Write("doc.htm", Pages(12));
+    Disc.Write("doc.htm", PagedHtml(12));
     TSkHtml view(nullptr);
     view.LoadFile("doc.htm");
     THtmlPrinter printer(*view.Document(), "doc", PdfPrinterName());
@@ -394,7 +375,7 @@ TEST_F(Preview, CancelStopsAPrintOfPagesOneToTenAtTheNextPage) {
     EXPECT_EQ(printer.Jobs(), (TJobs{{1, 3}}));
     EXPECT_EQ(labels, (std::vector<std::string>{"Номер страницы 1", "Номер страницы 2",
                                                 "Номер страницы 3"}));
-    EXPECT_EQ(PdfPages(ReadFileBytes(pdf)), 3);
+    EXPECT_EQ(PdfPageCount(ReadFileBytes(pdf)), 3);
     // The cancel flag stays: the next run stops at its first page.
     status.DoPrint(printer, 1, 2, cancelled);
     EXPECT_TRUE(cancelled);
@@ -402,7 +383,7 @@ TEST_F(Preview, CancelStopsAPrintOfPagesOneToTenAtTheNextPage) {
 }
 
 TEST_F(Preview, TheStatusDialogShowsFormattingWhileItLaysOut) {
-    Disc.Write("doc.htm", Pages(2));
+    Disc.Write("doc.htm", PagedHtml(2));
     TSkHtml view(nullptr);
     view.LoadFile("doc.htm");
     THtmlPrinter printer(*view.Document(), "doc", PdfPrinterName());
@@ -477,7 +458,7 @@ TEST_F(Preview, GoToPageDialogKeepsItsRangeAndEscapeCancelsIt) {
 }
 
 TEST_F(Preview, NoPrinterOneAtATimeAndUnknownActions) {
-    Disc.Write("doc.htm", Pages(1));
+    Disc.Write("doc.htm", PagedHtml(1));
     TSkHtml view(nullptr);
     view.LoadFile("doc.htm");
     Shell.Printer.clear();
