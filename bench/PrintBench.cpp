@@ -51,6 +51,8 @@ struct TCorpus {
     QTemporaryDir Folder;
     std::unique_ptr<THtmlDocument> Generated;
     std::unique_ptr<THtmlDocument> Demo;
+    size_t GeneratedBytes = 0;
+    size_t DemoBytes = 0;
 
     TCorpus() {
         for (int n = 0; n < 40; ++n) {
@@ -64,6 +66,7 @@ struct TCorpus {
         QFile file(Folder.filePath(QStringLiteral("big.htm")));
         file.open(QIODevice::WriteOnly);
         const std::string html = GeneratedEssay();
+        GeneratedBytes = html.size();
         file.write(html.data(), static_cast<qint64>(html.size()));
         file.close();
         SetProgramFolderOverride(cp1251::FromUtf8(Folder.path().toStdString() + "/"));
@@ -73,6 +76,7 @@ struct TCorpus {
         QDir::setCurrent(QStringLiteral(CHITALKA_BUILD_DIR));
         OpenArchive("interface.dat");
         Demo = THtmlDocumentBuilder().FromFile("essays\\kraj\\karta.htm");
+        DemoBytes = TPack("essays\\kraj\\karta.htm").Content().size();
     }
 };
 
@@ -91,7 +95,8 @@ void BM_LayoutIntoPages(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(source.Preview(document));
     state.counters["pages"] = source.PageCount();
-    state.counters["html_kb"] = static_cast<double>(document.toHtml().size()) / 1024;
+    const size_t bytes = state.range(0) == 0 ? Corpus().GeneratedBytes : Corpus().DemoBytes;
+    state.counters["html_kb"] = static_cast<double>(bytes) / 1024;
 }
 
 void BM_PaintOnePageAt100(benchmark::State& state) {
