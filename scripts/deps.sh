@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev libxml2-dev
     qt6-multimedia-dev qt6-svg-dev qt6-tools-dev gstreamer1.0-plugins-good
     xvfb xauth fonts-dejavu-core qt6-translations-l10n
+    poppler-utils
     "$@"
 )
 

@@ -7,13 +7,22 @@
 #include <vector>
 
 struct TCommandLine {
-    std::string Disc;      // --disc DIR (UTF-8), empty: the program folder
-    std::string Struct;    // --struct FILE: build one structure file in a generic window
-    std::string Shot;      // --shot FILE.png: save a picture of the window and exit
-    bool Dump = false;     // --dump: print the built objects and exit
+    std::string Disc;   // --disc DIR (UTF-8), empty: the program folder
+    std::string Struct; // --struct FILE: build one structure file in a generic window
+    std::string Shot;   // --shot FILE.png: save a picture of the window and exit
+    bool Dump = false;  // --dump: print the built objects and exit
+    std::string Print;  // --print DOC: print the document (archive name, UTF-8) to --pdf
+    std::string Pdf;    // --pdf OUT.pdf (UTF-8)
+    int FirstPage = 1;  // --pages FIRST-LAST
+    int LastPage = 9999;
+    int Parity = -1;        // --odd: 1, --even: 0
+    bool Numbers = false;   // --numbers
+    bool Landscape = false; // --landscape
+    double Scale = 1.0;     // --scale PERCENT, as a print scale (100: 1.0)
+    std::string Preview;    // --preview DOC: the print preview of the document
     bool Help = false;
     bool Version = false;
-    std::string Error;     // non-empty: the arguments were not understood
+    std::string Error; // non-empty: the arguments were not understood
 };
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& args);

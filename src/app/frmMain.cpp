@@ -15,6 +15,7 @@
 #include "platform/PathNames.h"
 #include "platform/QtText.h"
 #include "platform/Services.h"
+#include "print/PrintHelpers.h"
 #include "viewer/SkHtml.h"
 
 #include <QContextMenuEvent>
@@ -73,6 +74,8 @@ TfrmMain::TfrmMain(QWidget* owner) : TSkForm(owner, QRect(194, 118, 696, 480)) {
     // Without an archive every name is read from the disc's loose files.
     OpenArchive("interface.dat");
 
+    // "html_print" and "html_preview" print and preview the view they name.
+    InstallPrintActions();
     Engine = std::make_unique<TSkStract>(this, "struct_main.txt");
     Engine->OnAction = [this](const RHelpAction& action) { DoAction(action); };
     Engine->OnUnknownObject = [this](QWidget*, const std::string& section, const TStrings&,

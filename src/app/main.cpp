@@ -12,6 +12,9 @@
 #include "platform/HostPath.h"
 #include "platform/QtServices.h"
 #include "platform/QuitSignals.h"
+#include "print/PrintHelpers.h"
+#include "print/frmPreview.h"
+#include "viewer/SkHtml.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,7 +53,73 @@ int RunMainWindow(const TCommandLine& line, const std::string& shot) {
     return status;
 }
 
+// Names relative to the disc are read from the program folder, as the disc expects.
+void OpenDisc() {
+    QDir::setCurrent(QString::fromStdString(ToHostPath(ProgramDir())));
+    OpenArchive("interface.dat");
+}
+
+// --print DOC --pdf OUT.pdf: the document's pages, as the preview lays them out, in a PDF file.
+int RunPrint(const TCommandLine& line) {
+    THeadlessPrint request;
+    request.Document = cp1251::FromUtf8(line.Print);
+    // The file's name is the caller's, relative to the folder the reader was started in.
+    request.Pdf = cp1251::FromUtf8(
+        QFileInfo(QString::fromStdString(line.Pdf)).absoluteFilePath().toStdString());
+    request.First = line.FirstPage;
+    request.Last = line.LastPage;
+    request.Parity = line.Parity;
+    request.Numbers = line.Numbers;
+    request.Landscape = line.Landscape;
+    request.Scale = line.Scale;
+    OpenDisc();
+    const int status = PrintToPdf(request, std::cerr);
+    CloseArchive();
+    return status;
+}
+
+// --preview DOC: the print preview of a document, shown, listed (--dump) or pictured (--shot).
+int RunPreview(const TCommandLine& line, const std::string& shot) {
+    OpenDisc();
+    int status = 0;
+    {
+        const TUnattendedRun unattended(line.Dump || !shot.empty(), std::cerr);
+        TSkHtml view(nullptr);
+        try {
+            view.LoadFile(cp1251::FromUtf8(line.Preview));
+        } catch (const std::exception& error) {
+            std::cerr << "chitalka: " << cp1251::ToUtf8(error.what()) << '\n';
+            CloseArchive();
+            return 1;
+        }
+        bool cancelled = false;
+        TfrmPreviewForm form(nullptr, view, cancelled);
+        if (line.Dump) {
+            // Laid out as on screen (the zoom follows the page field's size), never shown.
+            form.setAttribute(Qt::WA_DontShowOnScreen);
+            form.show();
+            QApplication::processEvents();
+            for (const std::string& text : DumpLines(*form.Engine()))
+                std::cout << text << '\n';
+            for (const std::string& text : form.StateLines())
+                std::cout << text << '\n';
+            std::cout.flush();
+        } else if (!shot.empty()) {
+            status = SaveShot(form, shot, std::cerr);
+        } else if (!cancelled) {
+            form.show();
+            QuitOnTerminationSignals();
+            status = QApplication::exec();
+        }
+    }
+    CloseArchive();
+    return status;
+}
+
 int RunReader(int argc, char** argv, const TCommandLine& line) {
+    // Printing to a file needs no screen: it runs where there is none.
+    if (!line.Print.empty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("chitalka"));
     QApplication::setApplicationDisplayName(QStringLiteral("Chitalka"));
@@ -69,13 +138,15 @@ int RunReader(int argc, char** argv, const TCommandLine& line) {
             : QFileInfo(QString::fromStdString(line.Shot)).absoluteFilePath().toStdString();
     if (!line.Disc.empty())
         SetProgramFolderOverride(cp1251::FromUtf8(line.Disc));
+    if (!line.Print.empty())
+        return RunPrint(line);
+    if (!line.Preview.empty())
+        return RunPreview(line, shot);
     if (line.Struct.empty())
         return RunMainWindow(line, shot);
 
-    // The author's preview of one structure file. Names relative to the disc are read from the
-    // program folder, as the disc expects.
-    QDir::setCurrent(QString::fromStdString(ToHostPath(ProgramDir())));
-    OpenArchive("interface.dat");
+    // The author's preview of one structure file.
+    OpenDisc();
     TStructPreviewRequest request;
     request.StructFile = cp1251::FromUtf8(line.Struct);
     // Named on the command line: the author's choice, opened wherever it is.

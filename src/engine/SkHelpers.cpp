@@ -51,6 +51,21 @@ void BusyCursor(bool on) {
         QApplication::restoreOverrideCursor();
 }
 
+namespace {
+THtmlPrintActions& PrintActions() {
+    static THtmlPrintActions actions;
+    return actions;
+}
+} // namespace
+
+void SetHtmlPrintActions(THtmlPrintActions actions) {
+    PrintActions() = std::move(actions);
+}
+
+const THtmlPrintActions& HtmlPrintActions() {
+    return PrintActions();
+}
+
 std::string InsertValue(const std::string& commandTemplate, const std::string& value, bool append) {
     if (commandTemplate.empty())
         return {};

@@ -10,9 +10,12 @@
 
 #include <Qt>
 
+#include <functional>
 #include <string>
 
 class QWidget;
+class TSkHtml;
+class TSkStract;
 
 // Shows the text modally: in the window of "struct_message.txt" (its label "label_messge") when
 // the disc has that file, otherwise in a plain message box with the given font (or none).
@@ -21,6 +24,15 @@ void ShowMessageWindow(const std::string& text, const TFontSpec* font = nullptr)
 // On: the hourglass cursor over the whole application. Off: pending events are processed, then
 // the normal cursor comes back.
 void BusyCursor(bool on);
+
+// "html_print" and "html_preview" are carried out by the printing layer above the engine, which
+// installs them here; without them the two commands reach the window like any the engine leaves.
+struct THtmlPrintActions {
+    std::function<void(TSkHtml& view)> Print;
+    std::function<void(TSkStract& engine, TSkHtml& view)> Preview;
+};
+void SetHtmlPrintActions(THtmlPrintActions actions);
+const THtmlPrintActions& HtmlPrintActions();
 
 // Every "insert" (exact letter case) in the template replaced by the value. When nothing was
 // replaced and append is on, "*" (unless the template ends with one) and the value are appended.

@@ -14,7 +14,9 @@ bool TStderrDialogs::Confirm(const std::string& text) {
     std::cerr << cp1251::ToUtf8(text) << std::endl;
     return false;
 }
-std::string TStderrDialogs::OpenFileDialog(const std::string&) { return {}; }
+std::string TStderrDialogs::OpenFileDialog(const std::string&) {
+    return {};
+}
 std::string TStderrDialogs::SaveFileDialog(const std::string&, const std::string&,
                                            const std::string&) {
     return {};
@@ -52,6 +54,17 @@ std::string TRecordingDialogs::SaveFileDialog(const std::string& fileName,
     FileAnswers.pop_front();
     return answer;
 }
+bool TRecordingDialogs::PrintDialog(TPrintRequest& request) {
+    Entries.push_back({TKind::Print,
+                       std::to_string(request.FromPage) + "-" + std::to_string(request.ToPage),
+                       request.Printer});
+    if (PrintAnswers.empty())
+        return false;
+    const TPrintAnswer answer = std::move(PrintAnswers.front());
+    PrintAnswers.pop_front();
+    return answer(request);
+}
+
 std::vector<std::string> TRecordingDialogs::Messages() const {
     std::vector<std::string> out;
     for (const auto& entry : Entries)

@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,12 +25,14 @@ public:
 // Records everything it is asked and answers from scripts; an unscripted dialog answers cancel.
 class TRecordingDialogs : public TDialogService {
 public:
-    enum class TKind { Message, Error, Confirm, OpenFile, SaveFile };
+    enum class TKind { Message, Error, Confirm, OpenFile, SaveFile, Print };
     struct TEntry {
         TKind Kind;
-        std::string Text; // message text; for dialogs the filter (open) or file name (save)
+        std::string Text;  // message text; for dialogs the filter (open) or file name (save)
         std::string Extra; // save dialog: default extension and filter, "ext|filter"
     };
+    // An answer of the print dialog: fills the request and confirms (true) or cancels.
+    using TPrintAnswer = std::function<bool(TPrintRequest& request)>;
 
     void ShowMessage(const std::string& text, const TFontSpec* font = nullptr) override;
     void ShowError(const std::string& text) override;
@@ -37,10 +40,13 @@ public:
     std::string OpenFileDialog(const std::string& filter) override;
     std::string SaveFileDialog(const std::string& fileName, const std::string& defaultExt,
                                const std::string& filter) override;
+    // Recorded with the text "from-to" of the request and the printer as Extra.
+    bool PrintDialog(TPrintRequest& request) override;
 
     std::vector<TEntry> Entries;
-    std::deque<std::string> FileAnswers; // answers for open and save dialogs, in order
-    std::deque<bool> ConfirmAnswers;     // unscripted: No
+    std::deque<TPrintAnswer> PrintAnswers; // unscripted: cancel
+    std::deque<std::string> FileAnswers;   // answers for open and save dialogs, in order
+    std::deque<bool> ConfirmAnswers;       // unscripted: No
 
     // Texts of the message boxes and error dialogs, in order.
     std::vector<std::string> Messages() const;
@@ -51,8 +57,7 @@ class TMemorySettings : public TSettingsStore {
 public:
     bool WriteString(const std::string& key, const std::string& name,
                      const std::string& value) override;
-    std::optional<std::string> ReadString(const std::string& key,
-                                          const std::string& name) override;
+    std::optional<std::string> ReadString(const std::string& key, const std::string& name) override;
     bool DeleteValue(const std::string& key, const std::string& name) override;
     std::map<std::string, std::string> Values; // by SettingsPath
 };
@@ -88,8 +93,7 @@ public:
 };
 
 // Installs a service for the lifetime of the guard and restores the previous one after.
-template <typename TService, TService& (*Get)(), void (*Set)(TService*)>
-class TServiceGuard {
+template <typename TService, TService& (*Get)(), void (*Set)(TService*)> class TServiceGuard {
 public:
     explicit TServiceGuard(TService* service) : Previous(&Get()) { Set(service); }
     ~TServiceGuard() { Set(Previous); }

@@ -9,6 +9,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QSettings>
@@ -87,6 +89,32 @@ std::string TQtDialogs::SaveFileDialog(const std::string& fileName, const std::s
     return FromQString(QDir::toNativeSeparators(chosen));
 }
 
+bool TQtDialogs::PrintDialog(TPrintRequest& request) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (request.Printer.empty() || request.Printer == PdfPrinterName())
+        printer.setOutputFormat(QPrinter::PdfFormat);
+    else
+        printer.setPrinterName(ToQString(request.Printer));
+    printer.setPageOrientation(request.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setFromTo(request.FromPage, request.ToPage);
+    QPrintDialog dialog(&printer, DialogOwner());
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setMinMax(request.MinPage, request.MaxPage);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    request.Range = printer.printRange() == QPrinter::PageRange;
+    if (request.Range) {
+        request.FromPage = printer.fromPage();
+        request.ToPage = printer.toPage();
+    }
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    request.OutputFile =
+        toFile ? FromQString(QDir::toNativeSeparators(printer.outputFileName())) : std::string();
+    request.Printer = toFile ? std::string() : FromQString(printer.printerName());
+    request.Landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+    return true;
+}
+
 TQtSettingsStore::TQtSettingsStore()
     : TQtSettingsStore(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                        QStringLiteral("/chitalka/registry.ini")) {
@@ -148,7 +176,13 @@ bool TQtShell::ShellOpen(const std::string& file, const std::string& parameters,
 }
 
 std::string TQtShell::DefaultPrinter() {
-    return FromQString(QPrinterInfo::defaultPrinterName()).substr(0, 255);
+    QString name = QPrinterInfo::defaultPrinterName();
+    if (name.isEmpty() && !QPrinterInfo::availablePrinterNames().isEmpty())
+        name = QPrinterInfo::availablePrinterNames().constFirst();
+    // Without a system printer Qt still writes PDF files: that is the default printer then.
+    if (name.isEmpty())
+        return PdfPrinterName();
+    return FromQString(name).substr(0, 255);
 }
 
 bool TQtShell::ApplyWallpaper(const std::string& fileName, bool tile) {

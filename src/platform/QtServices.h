@@ -18,6 +18,8 @@ public:
     std::string OpenFileDialog(const std::string& filter) override;
     std::string SaveFileDialog(const std::string& fileName, const std::string& defaultExt,
                                const std::string& filter) override;
+    // Qt's print dialog over a printer set up as the request says.
+    bool PrintDialog(TPrintRequest& request) override;
 
 private:
     // Where the next save dialog opens: the folder saved to last, at first the user's documents

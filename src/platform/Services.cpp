@@ -3,7 +3,6 @@
 #include "platform/Codec1251.h"
 #include "platform/MemoryServices.h"
 
-
 namespace {
 
 TStderrDialogs gStderrDialogs;
@@ -16,12 +15,32 @@ TShellServices* gShell = nullptr;
 
 } // namespace
 
-TDialogService& Dialogs() { return gDialogs ? *gDialogs : gStderrDialogs; }
-TSettingsStore& Settings() { return gSettings ? *gSettings : gMemorySettings; }
-TShellServices& Shell() { return gShell ? *gShell : gNullShell; }
-void SetDialogs(TDialogService* service) { gDialogs = service; }
-void SetSettings(TSettingsStore* store) { gSettings = store; }
-void SetShell(TShellServices* shell) { gShell = shell; }
+bool TDialogService::PrintDialog(TPrintRequest&) {
+    return false;
+}
+
+std::string PdfPrinterName() {
+    return cp1251::FromUtf8("Файл PDF");
+}
+
+TDialogService& Dialogs() {
+    return gDialogs ? *gDialogs : gStderrDialogs;
+}
+TSettingsStore& Settings() {
+    return gSettings ? *gSettings : gMemorySettings;
+}
+TShellServices& Shell() {
+    return gShell ? *gShell : gNullShell;
+}
+void SetDialogs(TDialogService* service) {
+    gDialogs = service;
+}
+void SetSettings(TSettingsStore* store) {
+    gSettings = store;
+}
+void SetShell(TShellServices* shell) {
+    gShell = shell;
+}
 
 std::string SettingsPath(const std::string& key, const std::string& name) {
     std::string out;

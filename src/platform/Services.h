@@ -10,6 +10,21 @@
 
 struct TFontSpec;
 
+// The print dialog's question and the user's answer. Pages count from 1.
+struct TPrintRequest {
+    std::string Printer;    // in: the printer offered; out: the one chosen ("" for a file)
+    std::string OutputFile; // out: the file chosen with "print to file" (host path), else empty
+    int MinPage = 1;
+    int MaxPage = 9999;
+    int FromPage = 1;
+    int ToPage = 1;
+    bool Range = false;     // out: a page range was chosen; false: all pages
+    bool Landscape = false; // in and out
+};
+
+// The name of the printer that writes PDF files, the default where the system has no printer.
+std::string PdfPrinterName();
+
 // Message boxes and the common dialogs.
 class TDialogService {
 public:
@@ -27,6 +42,9 @@ public:
     // Empty when the user cancels.
     virtual std::string SaveFileDialog(const std::string& fileName, const std::string& defaultExt,
                                        const std::string& filter) = 0;
+    // The print dialog with page numbers; true when the user confirms (the request then holds
+    // the answer). Services without a screen answer cancel.
+    virtual bool PrintDialog(TPrintRequest& request);
 };
 
 // HKEY_CURRENT_USER below the keys the Parts name ("\Software\…"). Key paths and value names are

@@ -84,6 +84,7 @@ const TGoldenCase kCases[] = {
     {"demo_struct_gallery.txt", "@build", "--struct struct_gallery.txt --dump"},
     {"demo_struct_gallery_dialog.txt", "@build", "--struct struct_gallery_dialog.txt --dump"},
     {"demo_struct_numbers.txt", "@build", "--struct struct_numbers.txt --dump"},
+    {"demo_preview.txt", "@build", "--preview 'essays\\goroda\\sorokin.htm' --dump"},
     {"build_order.txt", "tests/fixtures/discs/build_order", "--struct struct_order.txt --dump"},
     {"build_faults.txt", "tests/fixtures/discs/faults", "--struct struct_faults.txt --dump"},
     {"build_bad_number.txt", "tests/fixtures/discs/faults",

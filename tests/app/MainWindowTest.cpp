@@ -21,6 +21,7 @@
 #include "platform/MemoryServices.h"
 #include "platform/Modal.h"
 #include "platform/QtText.h"
+#include "print/frmPreview.h"
 #include "search/frmFind.h"
 #include "viewer/SkHtml.h"
 
@@ -332,6 +333,45 @@ TEST_F(MainWindow, TheDemoDiscStartsCleanlyWithItsFirstEssay) {
         engine.Activate();
         EXPECT_EQ(Messages(), TTexts{}) << file;
     }
+}
+
+TEST_F(MainWindow, PrintAndPreviewOfADemoEssay) {
+    CloseArchive();
+    SetProgramFolderOverride(BinaryDir());
+    TRecordingShell shell;
+    shell.Printer = PdfPrinterName(); // a desktop without a printer
+    const TShellGuard shellGuard(&shell);
+    Start();
+    TTempDir out;
+
+    // "Просмотр": the preview window on the essay shown, laid out into pages.
+    int previews = 0;
+    int pages = 0;
+    OnModal = [&](QWidget* window) {
+        if (auto* preview = dynamic_cast<TfrmPreviewForm*>(window)) {
+            ++previews;
+            pages = preview->PageCount();
+            window->close();
+        }
+    };
+    Run("html_preview*html");
+    EXPECT_EQ(previews, 1);
+    EXPECT_GE(pages, 1);
+    EXPECT_EQ(Messages(), TTexts{});
+
+    // "Печать": the print dialog offers the essay's pages; the PDF printer asks for a file.
+    int offered = 0;
+    Dialogs.PrintAnswers.push_back([&offered](TPrintRequest& request) {
+        offered = request.ToPage;
+        return true;
+    });
+    const std::string pdf = (out.Path() / "essay.pdf").string();
+    Dialogs.FileAnswers.push_back(cp1251::FromUtf8(pdf));
+    Run("html_print*html");
+    EXPECT_EQ(offered, pages);
+    const std::string bytes = ReadFileBytes(pdf);
+    EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
+    EXPECT_EQ(Messages(), TTexts{});
 }
 
 // ---- documents ----

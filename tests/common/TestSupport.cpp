@@ -74,6 +74,33 @@ std::string FixturePath(const std::string& relative) {
     return std::string(root ? root : CHITALKA_FIXTURES_DIR) + "/" + relative;
 }
 
+namespace {
+
+int CountOf(const std::string& bytes, const std::string& what) {
+    int count = 0;
+    for (size_t at = bytes.find(what); at != std::string::npos; at = bytes.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+int PdfPageCount(const std::string& bytes) {
+    return CountOf(bytes, "/Type /Page") - CountOf(bytes, "/Type /Pages");
+}
+
+int PdfPictureCount(const std::string& bytes) {
+    return CountOf(bytes, "/Subtype /Image");
+}
+
+std::string PagedHtml(int pages) {
+    std::string html = "<html><head><title>" + W("Очерк") + "</title></head><body>";
+    for (int n = 1; n <= pages; ++n)
+        html += std::string("<p") + (n < pages ? " style=\"page-break-after: always\"" : "") + ">" +
+                W("Страница ") + std::to_string(n) + "</p>";
+    return html + "</body></html>";
+}
+
 std::string BinaryDir() {
     const char* dir = std::getenv("CHITALKA_BINARY_DIR");
     return dir ? dir : CHITALKA_BUILD_DIR;

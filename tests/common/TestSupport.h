@@ -58,6 +58,13 @@ std::string ReadFileBytes(const std::filesystem::path& path);
 std::string FixturePath(const std::string& relative); // under tests/fixtures
 std::string BinaryDir();                              // the build folder
 
+// PDF files as printing writes them: the number of pages, and of pictures carried.
+int PdfPageCount(const std::string& bytes);
+int PdfPictureCount(const std::string& bytes);
+// An HTML page (Windows-1251) of so many printed pages: each paragraph, "Страница n", ends its
+// page.
+std::string PagedHtml(int pages);
+
 // Messages and dialogs recorded and settings kept in memory while the object lives: the services
 // of a fixture that builds windows.
 class TRecordedServices {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -43,19 +44,57 @@ TEST(CommandLine, Parsing) {
     }
 }
 
+TEST(CommandLine, PrintingOptions) {
+    const struct {
+        std::vector<std::string> Args;
+        int First, Last, Parity;
+        double Scale;
+        bool Error;
+    } cases[] = {
+        {{"--print", "a.htm", "--pdf", "a.pdf"}, 1, 9999, -1, 1.0, false},
+        {{"--print", "a.htm", "--pdf", "a.pdf", "--pages", "2-5"}, 2, 5, -1, 1.0, false},
+        {{"--print", "a.htm", "--pdf", "a.pdf", "--odd", "--scale", "150"}, 1, 9999, 1, 1.5, false},
+        {{"--print", "a.htm", "--pdf", "a.pdf", "--even"}, 1, 9999, 0, 1.0, false},
+        {{"--print", "a.htm", "--pdf", "a.pdf", "--pages", "5-2"}, 5, 2, -1, 1.0, true},
+        {{"--print", "a.htm", "--pdf", "a.pdf", "--pages", "x"}, 1, 9999, -1, 1.0, true},
+        {{"--print", "a.htm", "--pdf", "a.pdf", "--scale", "1000"}, 1, 9999, -1, 10.0, true},
+        {{"--print", "a.htm"}, 1, 9999, -1, 1.0, true},
+        {{"--pdf", "a.pdf"}, 1, 9999, -1, 1.0, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"chitalka"};
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        const TCommandLine line = ParseCommandLine(args);
+        SCOPED_TRACE(args.back());
+        EXPECT_EQ(!line.Error.empty(), c.Error) << line.Error;
+        if (c.Error)
+            continue;
+        EXPECT_EQ(line.FirstPage, c.First);
+        EXPECT_EQ(line.LastPage, c.Last);
+        EXPECT_EQ(line.Parity, c.Parity);
+        EXPECT_DOUBLE_EQ(line.Scale, c.Scale);
+    }
+    const TCommandLine flags =
+        ParseCommandLine({"chitalka", "--preview", "b.htm", "--numbers", "--landscape"});
+    EXPECT_EQ(flags.Preview, "b.htm");
+    EXPECT_TRUE(flags.Numbers);
+    EXPECT_TRUE(flags.Landscape);
+}
+
 struct TRun {
     int Status = -1;
     std::vector<std::string> Out;
     std::string Err;
 };
 
-// Runs the built reader offscreen; standard error goes to a file so Qt's own warnings never mix
-// with the dump.
-TRun RunReader(const TTempDir& dir, const std::string& arguments) {
-    const std::string errFile = (dir.Path() / "stderr.txt").string();
+// Runs the built reader offscreen on the disc in a folder; standard error goes to a file in
+// scratch so Qt's own warnings never mix with the dump.
+TRun RunReaderOn(const std::filesystem::path& disc, const TTempDir& scratch,
+                 const std::string& arguments) {
+    const std::string errFile = (scratch.Path() / "stderr.txt").string();
     const std::string command = std::string("QT_QPA_PLATFORM=offscreen '") + CHITALKA_READER +
-                                "' --disc '" + dir.Path().string() + "' " + arguments + " 2>'" +
-                                errFile + "'";
+                                "' --disc '" + disc.string() + "' " + arguments + " 2>'" + errFile +
+                                "'";
     TRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -70,6 +109,10 @@ TRun RunReader(const TTempDir& dir, const std::string& arguments) {
         run.Out.push_back(line);
     run.Err = ReadFileBytes(errFile);
     return run;
+}
+
+TRun RunReader(const TTempDir& dir, const std::string& arguments) {
+    return RunReaderOn(dir.Path(), dir, arguments);
 }
 
 // A structure file as the disc stores it: Windows-1251, CR LF.
@@ -123,6 +166,151 @@ TEST(Preview, MissingStructureFileIsSaidOnStandardError) {
     EXPECT_NE(run.Err.find("Не найден файл  nothing.txt\n"), std::string::npos) << run.Err;
     EXPECT_NE(run.Err.find("Нету данных в nothing.txt. Это безусловно End...\n"), std::string::npos)
         << run.Err;
+}
+
+TEST(Print, WritesThePagesAskedForToAPdfFile) {
+    TTempDir dir;
+    dir.Write("docs/five.htm", PagedHtml(5));
+    const struct {
+        std::string Options;
+        int Pages;
+    } cases[] = {{"", 5},
+                 {"--pages 2-3", 2},
+                 {"--odd", 3},
+                 {"--even", 2},
+                 {"--pages 4-99 --numbers --landscape --scale 50", 2}};
+    for (const auto& c : cases) {
+        const auto pdf = dir.Path() / "out.pdf";
+        std::filesystem::remove(pdf);
+        const TRun run =
+            RunReader(dir, "--print 'docs\\five.htm' --pdf '" + pdf.string() + "' " + c.Options);
+        EXPECT_EQ(run.Status, 0) << c.Options << ": " << run.Err;
+        EXPECT_EQ(PdfPageCount(ReadFileBytes(pdf)), c.Pages) << c.Options;
+    }
+}
+
+TEST(Print, AMissingDocumentOrAnUnwritableFileIsSaid) {
+    TTempDir dir;
+    dir.Write("a.htm", PagedHtml(1));
+    const TRun missing =
+        RunReader(dir, "--print nothing.htm --pdf '" + (dir.Path() / "x.pdf").string() + "'");
+    EXPECT_NE(missing.Status, 0);
+    EXPECT_NE(missing.Err.find("nothing.htm"), std::string::npos) << missing.Err;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "x.pdf"));
+    const TRun unwritable =
+        RunReader(dir, "--print a.htm --pdf '" + (dir.Path() / "no" / "x.pdf").string() + "'");
+    EXPECT_NE(unwritable.Status, 0);
+    EXPECT_NE(unwritable.Err.find("x.pdf"), std::string::npos) << unwritable.Err;
+}
+
+// The text of a PDF file as a reader's tool extracts it (poppler's pdftotext), from the band
+// of each page given in points from its top; the whole page when height is 0.
+std::string PdfText(const std::filesystem::path& pdf, int top = 0, int height = 0) {
+    std::string command = "pdftotext -enc UTF-8 ";
+    if (height > 0)
+        command += "-x 0 -y " + std::to_string(top) + " -W 2000 -H " + std::to_string(height) + " ";
+    command += "'" + pdf.string() + "' -";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+// The non-empty lines of each page of pdftotext's text.
+std::vector<std::vector<std::string>> PageLines(const std::string& text) {
+    std::vector<std::vector<std::string>> pages(1);
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        for (size_t feed; (feed = line.find('\f')) != std::string::npos;) {
+            if (feed > 0)
+                pages.back().push_back(line.substr(0, feed));
+            pages.emplace_back();
+            line.erase(0, feed + 1);
+        }
+        if (!line.empty())
+            pages.back().push_back(line);
+    }
+    while (!pages.empty() && pages.back().empty())
+        pages.pop_back();
+    return pages;
+}
+
+// Words separated by single blanks, as a reader compares sentences.
+std::string Words(const std::string& text) {
+    std::string out;
+    std::istringstream words(text);
+    for (std::string word; words >> word;)
+        out += (out.empty() ? "" : " ") + word;
+    return out;
+}
+
+TEST(Print, ADemoEssayReadsInOrderWithItsPictureOnceAndPageNumbers) {
+    TTempDir scratch;
+    const auto pdf = scratch.Path() / "essay.pdf";
+    const TRun run =
+        RunReaderOn(BinaryDir(), scratch,
+                    "--print 'essays\\goroda\\sorokin.htm' --pdf '" + pdf.string() + "' --numbers");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::string bytes = ReadFileBytes(pdf);
+    const int sheetCount = PdfPageCount(bytes);
+    ASSERT_GE(sheetCount, 2);
+    // The essay's one picture is carried once, not once per page.
+    EXPECT_EQ(PdfPictureCount(bytes), 1);
+
+    // The printable area (an A4 sheet less 15 mm at the top and bottom, in points): the text
+    // a reader sees on the pages.
+    const std::string text = Words(PdfText(pdf, 43, 842 - 86));
+    ASSERT_FALSE(text.empty()) << "pdftotext gave nothing";
+    // Sentences of the essay, in their order, Cyrillic intact, none cut or doubled.
+    const char* const sentences[] = {
+        "Сорокин погост на Светлом озере",
+        "Имя погоста объясняют двояко.",
+        "Главное сокровище погоста — деревянная церковь Преображения, срубленная в 1678 году.",
+        "Всё это построено без единого гвоздя.",
+        "Вокруг церкви стоит деревня в два десятка домов.",
+        "Главный праздник погоста — Преображение, в августе.",
+    };
+    size_t at = 0;
+    for (const char* sentence : sentences) {
+        const size_t found = text.find(sentence, at);
+        EXPECT_NE(found, std::string::npos) << sentence;
+        if (found == std::string::npos)
+            continue;
+        EXPECT_EQ(text.find(sentence, found + 1), std::string::npos) << "twice: " << sentence;
+        at = found;
+    }
+    // The lines of each page, none of them on the page before too.
+    const auto pages = PageLines(PdfText(pdf, 43, 842 - 86));
+    ASSERT_EQ(static_cast<int>(pages.size()), sheetCount);
+    for (size_t n = 1; n < pages.size(); ++n)
+        for (const std::string& line : pages[n]) {
+            if (line.size() > 40) {
+                EXPECT_EQ(std::count(pages[n - 1].begin(), pages[n - 1].end(), line), 0) << line;
+            }
+        }
+    // Each page's number stands in its top margin.
+    const auto numbers = PageLines(PdfText(pdf, 0, 43));
+    ASSERT_EQ(static_cast<int>(numbers.size()), sheetCount);
+    for (int n = 0; n < sheetCount; ++n) {
+        const auto& band = numbers[static_cast<size_t>(n)];
+        EXPECT_NE(std::find(band.begin(), band.end(), std::to_string(n + 1)), band.end())
+            << "page " << n + 1;
+    }
+}
+
+TEST(Print, PreviewDumpListsTheWindowAndItsPages) {
+    TTempDir scratch;
+    const TRun run =
+        RunReaderOn(BinaryDir(), scratch, "--preview 'essays\\goroda\\sorokin.htm' --dump");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    ASSERT_GE(run.Out.size(), 6u);
+    EXPECT_EQ(run.Out[run.Out.size() - 6].rfind("pages\t", 0), 0u);
+    EXPECT_EQ(run.Out[run.Out.size() - 5], "page\t1");
+    EXPECT_EQ(run.Out[run.Out.size() - 3].rfind("label_number\tСтраница 1 из ", 0), 0u);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
-#include "common/TestSupport.h"
 #include "platform/QtServices.h"
+#include "common/TestSupport.h"
 #include "platform/QtText.h"
 
 #include <QFile>
+#include <QPrinterInfo>
 
 #include <gtest/gtest.h>
 
@@ -32,4 +33,13 @@ TEST(QtSettingsStore, PersistsAndMatchesWithoutRegardToCase) {
     EXPECT_FALSE(again.ReadString("\\Software\\Tavrel\\Marovind", "favorite_0").has_value());
     // Nothing is written beside the program under a registry-looking name.
     EXPECT_FALSE(QFile::exists(QStringLiteral("HKEY_CURRENT_USER")));
+}
+
+TEST(QtShell, ThereIsAlwaysADefaultPrinterQtCanPrintTo) {
+    // The system's default printer, or where the system has none, the PDF printer.
+    const std::string printer = TQtShell().DefaultPrinter();
+    EXPECT_FALSE(printer.empty());
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        EXPECT_EQ(printer, PdfPrinterName());
+    }
 }

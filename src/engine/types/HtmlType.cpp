@@ -67,8 +67,14 @@ bool RunHtmlAction(TSkStract& e, const std::string& name, const std::string& p1,
     } else if (name == "html_go_history") {
         if (TSkHtml* view = e.GetHtml(p1))
             view->SetHistoryIndex(StrToInt(p2));
+    } else if (name == "html_print" && HtmlPrintActions().Print) {
+        if (TSkHtml* view = e.GetHtml(p1))
+            HtmlPrintActions().Print(*view);
+    } else if (name == "html_preview" && HtmlPrintActions().Preview) {
+        if (TSkHtml* view = e.GetHtml(p1))
+            HtmlPrintActions().Preview(e, *view);
     } else {
-        return false; // "html_print" and "html_preview" reach the window
+        return false;
     }
     return true;
 }
