@@ -27,7 +27,7 @@ public:
     enum class TKind { Message, Error, Confirm, OpenFile, SaveFile };
     struct TEntry {
         TKind Kind;
-        std::string Text; // message text; for dialogs the filter (open) or file name (save)
+        std::string Text;  // message text; for dialogs the filter (open) or file name (save)
         std::string Extra; // save dialog: default extension and filter, "ext|filter"
     };
 
@@ -51,8 +51,7 @@ class TMemorySettings : public TSettingsStore {
 public:
     bool WriteString(const std::string& key, const std::string& name,
                      const std::string& value) override;
-    std::optional<std::string> ReadString(const std::string& key,
-                                          const std::string& name) override;
+    std::optional<std::string> ReadString(const std::string& key, const std::string& name) override;
     bool DeleteValue(const std::string& key, const std::string& name) override;
     std::map<std::string, std::string> Values; // by SettingsPath
 };
@@ -63,7 +62,7 @@ public:
         return false;
     }
     std::string DefaultPrinter() override { return {}; }
-    bool ApplyWallpaper(const std::string&, bool) override { return false; }
+    std::string ApplyWallpaper(const std::string&, bool) override { return "no desktop"; }
 };
 
 // Records shell requests for tests.
@@ -78,18 +77,18 @@ public:
         return true;
     }
     std::string DefaultPrinter() override { return Printer; }
-    bool ApplyWallpaper(const std::string& fileName, bool tile) override {
+    std::string ApplyWallpaper(const std::string& fileName, bool tile) override {
         Wallpapers.emplace_back(fileName, tile);
-        return true;
+        return WallpaperFailure;
     }
     std::vector<TOpen> Opened;
     std::vector<std::pair<std::string, bool>> Wallpapers;
     std::string Printer;
+    std::string WallpaperFailure; // what ApplyWallpaper answers (empty: applied)
 };
 
 // Installs a service for the lifetime of the guard and restores the previous one after.
-template <typename TService, TService& (*Get)(), void (*Set)(TService*)>
-class TServiceGuard {
+template <typename TService, TService& (*Get)(), void (*Set)(TService*)> class TServiceGuard {
 public:
     explicit TServiceGuard(TService* service) : Previous(&Get()) { Set(service); }
     ~TServiceGuard() { Set(Previous); }

@@ -41,3 +41,4 @@ void RegisterMenuType(TObjectTypes& types);
 void RegisterTreeTypes(TObjectTypes& types);
 void RegisterHtmlType(TObjectTypes& types);
 void RegisterTableTypes(TObjectTypes& types); // after the HTML view, whose keys it shares
+void RegisterPictureTypes(TObjectTypes& types);
