@@ -72,12 +72,7 @@ void AddImage(TObjectTypes& types) {
                              });
                          });
     });
-    d.Click = [](TSkStract&, QObject* sender, RHelpAction& action) {
-        auto* image = dynamic_cast<T*>(sender);
-        if (image)
-            action.Command = image->Action;
-        return image != nullptr;
-    };
+    d.Click = ClickFiresAction<T>;
 }
 
 void AddGif(TObjectTypes& types) {
