@@ -25,7 +25,8 @@ Body: blocks separated by empty lines.
   > text             quotation
   - text             list item (consecutive items form one list)
   [pic file|Caption]           picture from content/demo/pictures, centred, captioned
-  [pic file|Caption|big-file]  the same, the picture links to big-file
+  [pic file|Caption|big-file]  the same, the picture links to big-file, and
+                               pictures/<big-file>.cap holds the caption
   [table Caption]    followed by rows "| a | b |"; the first row is the header
   other text         a paragraph (lines are joined)
 Inline:
@@ -553,6 +554,11 @@ def main():
         write_cp1251(os.path.join(out_root, e.folder, e.name + '.htm'), essay_html(ctx, e, prev, nxt))
         if e.doc:
             write_cp1251(os.path.join(out_root, e.folder, e.name + '.doc'), essay_rtf(e))
+        # The enlarged picture's caption file: the picture window's caption.
+        for kind, _a, data in e.blocks:
+            if kind == 'pic' and data[2] and data[1]:
+                write_cp1251(os.path.join(PICS, os.path.splitext(data[2])[0] + '.cap'),
+                             inline_plain(data[1]) + '\r\n')
         text = []
         for kind, _a, data in e.blocks:
             if kind in ('p', 'lead', 'quote', 'h2', 'h3'):

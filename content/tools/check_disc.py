@@ -307,6 +307,8 @@ def check_pictures():
     kinds = {}
     folder = os.path.join(DEMO, 'pictures')
     for fn in sorted(os.listdir(folder)):
+        if fn.endswith('.cap') or os.path.isdir(os.path.join(folder, fn)):
+            continue  # the caption of an enlarged picture; the strip's thumbnails
         kind, size = image_size(os.path.join(folder, fn))
         ext = fn.rsplit('.', 1)[-1]
         expect = {'jpg': 'JPEG', 'gif': 'GIF', 'png': 'PNG', 'bmp': 'BMP'}.get(ext)

@@ -694,6 +694,31 @@ def thumbs():
                 out(os.path.join('thumbs', name + '.png')))
 
 
+def spolohi():
+    """An animated GIF for the main window's head: northern lights waving over a dark sky."""
+    w, h, count = 96, 44, 10
+    frames = []
+    for i in range(count):
+        phase = 2 * math.pi * i / count
+        L = ['viewbox 0 0 %d %d' % (w, h), 'fill #2a3a2f', 'rectangle 0,36 %d,%d' % (w, h)]
+        for band, (colour, opacity, lift) in enumerate((('#7cf0a8', 0.55, 0), ('#b8f7d0', 0.4, 6),
+                                                         ('#9a7cf0', 0.3, 12))):
+            top = [(x, 10 + lift + 5 * math.sin(x / 11.0 + phase + band)) for x in range(0, w + 1, 4)]
+            bottom = [(x, y + 10) for x, y in reversed(top)]
+            L += ['fill %s' % colour, 'fill-opacity %.2f' % opacity, 'polygon %s' % pts(top + bottom)]
+        L += ['fill-opacity 1', 'fill #f4f7fa']
+        for x, y in ((8, 6), (30, 3), (60, 8), (84, 4), (74, 30)):
+            L.append('point %d,%d' % (x, y))
+        frame = tmp('spolohi%d.png' % i)
+        convert('-size', '%dx%d' % (w, h), 'gradient:#0b1633-#23345a', '-draw', mvg('spolohi%d' % i, L), frame)
+        frames.append(frame)
+    convert('-delay', 12, '-loop', 0, *frames, '-layers', 'Optimize', out('spolohi.gif'))
+
+
+def enlarge(name, big, percent):
+    convert(out(name), '-filter', 'Lanczos', '-resize', '%d%%' % percent, '-quality', 90, out(big))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     splash()
@@ -706,6 +731,11 @@ def main():
     kruzhevo()
     karta(1, 'karta.png')
     karta(2, 'kartabig.png')
+    # The enlarged pictures the essays link to; the winter road is larger than most screens.
+    enlarge('studena.jpg', 'studenabig.jpg', 150)
+    enlarge('svetloe.jpg', 'svetloebig.jpg', 160)
+    enlarge('zimnik.jpg', 'zimnikbig.jpg', 500)
+    spolohi()
     prjalka()
     sorokin()
     gerb()

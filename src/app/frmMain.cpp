@@ -2,6 +2,7 @@
 
 #include "SkinControl/SkButtons.h"
 #include "SkinControl/SkInputs.h"
+#include "SkinControl/SkPictures.h"
 #include "SkinControl/SkPopMenu.h"
 #include "SkinControl/SkTree.h"
 #include "archive/Archive.h"
@@ -17,10 +18,10 @@
 #include "platform/Services.h"
 #include "print/PrintHelpers.h"
 #include "viewer/SkHtml.h"
+#include "viewer/frmViewPic.h"
 
 #include <QContextMenuEvent>
 #include <QDir>
-#include <QSaveFile>
 #include <QScopedValueRollback>
 #include <QTextBrowser>
 
@@ -73,6 +74,8 @@ TfrmMain::TfrmMain(QWidget* owner) : TSkForm(owner, QRect(194, 118, 696, 480)) {
     QDir::setCurrent(QString::fromStdString(ToHostPath(ProgramDir())));
     // Without an archive every name is read from the disc's loose files.
     OpenArchive("interface.dat");
+    // Picture links of the essays open the enlarged picture window.
+    InstallPictureWindow();
 
     // "html_print" and "html_preview" print and preview the view they name.
     InstallPrintActions();
@@ -350,15 +353,7 @@ void TfrmMain::ExportDoc() {
     if (target.empty())
         return;
     const TPack pack(docName);
-    // Written beside the target and renamed over it only when complete: a failure never leaves
-    // a half-written file in place of an existing one.
-    QSaveFile out(QString::fromStdString(ToHostPath(target)));
-    const auto size = static_cast<qint64>(pack.Size());
-    const bool written =
-        out.open(QIODevice::WriteOnly) && out.write(pack.Data(), size) == size && out.commit();
-    if (!written)
-        Dialogs().ShowMessage(Ru("Не удалось сохранить файл ") + target + "\r\n" +
-                              FromQString(out.errorString()));
+    WriteChosenFile(target, pack.View());
 }
 
 void TfrmMain::AddCurrentToFavorites() {

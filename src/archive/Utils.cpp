@@ -231,9 +231,9 @@ bool CheckPrinter(const std::string& message) {
     return true;
 }
 
-void SetWallpaper(const std::string& fileName, bool tile) {
+std::string SetWallpaper(const std::string& fileName, bool tile) {
     const std::string key = "Control Panel\\Desktop";
     if (Settings().WriteString(key, "Wallpaper", fileName))
         Settings().WriteString(key, "TileWallpaper", tile ? "1" : "0");
-    Shell().ApplyWallpaper(fileName, tile);
+    return Shell().ApplyWallpaper(fileName, tile);
 }

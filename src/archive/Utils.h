@@ -14,10 +14,18 @@ using TStrings = std::vector<std::string>;
 // A colour as structure files and the original platform write it: red in the lowest byte,
 // then green, then blue.
 using TColor = int32_t;
-constexpr TColor RGBColor(int r, int g, int b) { return r | (g << 8) | (b << 16); }
-constexpr int RedOf(TColor c) { return c & 0xFF; }
-constexpr int GreenOf(TColor c) { return (c >> 8) & 0xFF; }
-constexpr int BlueOf(TColor c) { return (c >> 16) & 0xFF; }
+constexpr TColor RGBColor(int r, int g, int b) {
+    return r | (g << 8) | (b << 16);
+}
+constexpr int RedOf(TColor c) {
+    return c & 0xFF;
+}
+constexpr int GreenOf(TColor c) {
+    return (c >> 8) & 0xFF;
+}
+constexpr int BlueOf(TColor c) {
+    return (c >> 16) & 0xFF;
+}
 
 // Our own small font description; the widget layer turns it into a QFont.
 struct TFontSpec {
@@ -32,8 +40,8 @@ struct TFontSpec {
 };
 
 // Paths
-std::string ProgramDir();  // the program folder, with a trailing separator
-std::string WindowsDir();  // the folder that stands for the Windows folder, trailing separator
+std::string ProgramDir(); // the program folder, with a trailing separator
+std::string WindowsDir(); // the folder that stands for the Windows folder, trailing separator
 std::string ProgramPath(const std::string& name);
 std::string ExpandPath(const std::string& name, const std::string& baseFolder);
 std::string WithBackslash(const std::string& folder);
@@ -63,4 +71,5 @@ int DriveKind(const std::string& path);
 int ProgramDriveKind();
 std::string DefaultPrinter();
 bool CheckPrinter(const std::string& message);
-void SetWallpaper(const std::string& fileName, bool tile);
+// Empty when the desktop took the wallpaper; otherwise why not.
+std::string SetWallpaper(const std::string& fileName, bool tile);

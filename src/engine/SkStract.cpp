@@ -11,6 +11,7 @@
 #include "SkinControl/SkInputs.h"
 #include "SkinControl/SkLabel.h"
 #include "SkinControl/SkPanels.h"
+#include "SkinControl/SkPictures.h"
 #include "SkinControl/SkPopMenu.h"
 #include "SkinControl/SkSimple.h"
 #include "SkinControl/SkSkin.h"
@@ -612,14 +613,15 @@ void TSkStract::CloseSplash() {
 // ---- images ----
 
 void TSkStract::SuspendImages() {
-    // Picture controls come with the content controls; until then the list stays empty.
     for (const auto& entry : ObjectsOf("image"))
-        (void)entry;
+        if (auto* image = dynamic_cast<TSkImage*>(entry.data()))
+            image->SuspendScale();
 }
 
 void TSkStract::ResumeImages() {
     for (const auto& entry : ObjectsOf("image"))
-        (void)entry;
+        if (auto* image = dynamic_cast<TSkImage*>(entry.data()))
+            image->ResumeScale();
 }
 
 // ---- resize and maximize ----

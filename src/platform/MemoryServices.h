@@ -68,7 +68,7 @@ public:
         return false;
     }
     std::string DefaultPrinter() override { return {}; }
-    bool ApplyWallpaper(const std::string&, bool) override { return false; }
+    std::string ApplyWallpaper(const std::string&, bool) override { return "no desktop"; }
 };
 
 // Records shell requests for tests.
@@ -83,13 +83,14 @@ public:
         return true;
     }
     std::string DefaultPrinter() override { return Printer; }
-    bool ApplyWallpaper(const std::string& fileName, bool tile) override {
+    std::string ApplyWallpaper(const std::string& fileName, bool tile) override {
         Wallpapers.emplace_back(fileName, tile);
-        return true;
+        return WallpaperFailure;
     }
     std::vector<TOpen> Opened;
     std::vector<std::pair<std::string, bool>> Wallpapers;
     std::string Printer;
+    std::string WallpaperFailure; // what ApplyWallpaper answers (empty: applied)
 };
 
 // Installs a service for the lifetime of the guard and restores the previous one after.

@@ -1,5 +1,6 @@
 #include "platform/QtServices.h"
 
+#include "platform/Codec1251.h"
 #include "platform/HostPath.h"
 #include "platform/QtText.h"
 
@@ -185,41 +186,46 @@ std::string TQtShell::DefaultPrinter() {
     return FromQString(name).substr(0, 255);
 }
 
-bool TQtShell::ApplyWallpaper(const std::string& fileName, bool tile) {
-    // GNOME and its relatives keep the wallpaper in gsettings; elsewhere the values stay in the
-    // settings store only. gsettings exits 0 without a session bus, so read the value back.
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return false;
+std::string TQtShell::ApplyWallpaper(const std::string& fileName, bool tile) {
     const auto host = ResolveHostFile(fileName);
     if (!host)
-        return false;
-    const QString uri = QUrl::fromLocalFile(QString::fromStdString(*host)).toString();
-    const QString schema = QStringLiteral("org.gnome.desktop.background");
-    bool ok =
-        QProcess::execute(QStringLiteral("gsettings"),
-                          {QStringLiteral("set"), schema, QStringLiteral("picture-uri"), uri}) == 0;
-    QProcess::execute(QStringLiteral("gsettings"),
-                      {QStringLiteral("set"), schema, QStringLiteral("picture-uri-dark"), uri});
-    QProcess::execute(QStringLiteral("gsettings"),
-                      {QStringLiteral("set"), schema, QStringLiteral("picture-options"),
-                       tile ? QStringLiteral("wallpaper") : QStringLiteral("zoom")});
-    if (!ok)
-        return false;
-    QProcess check;
-    check.start(QStringLiteral("gsettings"),
-                {QStringLiteral("get"), schema, QStringLiteral("picture-uri")});
-    check.waitForFinished(3000);
-    return QString::fromUtf8(check.readAllStandardOutput()).contains(uri);
+        return cp1251::FromUtf8("нет файла ") + fileName;
+    return ApplyDesktopWallpaper(
+        Processes(), qEnvironmentVariable("XDG_CURRENT_DESKTOP").toStdString(), *host, tile);
+}
+
+TProcessResult TQtProcessRunner::Run(const std::string& program,
+                                     const std::vector<std::string>& arguments, int timeoutMs) {
+    QStringList list;
+    for (const std::string& argument : arguments)
+        list << QString::fromStdString(argument);
+    QProcess process;
+    process.start(QString::fromStdString(program), list);
+    TProcessResult result;
+    if (!process.waitForStarted(timeoutMs))
+        return result;
+    result.Started = true;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(1000);
+        result.TimedOut = true;
+        return result;
+    }
+    result.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.Output = process.readAllStandardOutput().toStdString();
+    return result;
 }
 
 TQtPlatform::TQtPlatform() {
     SetDialogs(&DialogService);
     SetSettings(&SettingsService);
     SetShell(&ShellService);
+    SetProcesses(&ProcessService);
 }
 
 TQtPlatform::~TQtPlatform() {
     SetDialogs(nullptr);
     SetSettings(nullptr);
     SetShell(nullptr);
+    SetProcesses(nullptr);
 }

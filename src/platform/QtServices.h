@@ -2,6 +2,7 @@
 // The Qt implementations of the platform services: real message boxes and file dialogs, the
 // settings store in an INI file of the user's configuration folder, the desktop's shell.
 
+#include "platform/DesktopWallpaper.h"
 #include "platform/Services.h"
 
 #include <QString>
@@ -49,10 +50,17 @@ public:
     bool ShellOpen(const std::string& file, const std::string& parameters,
                    const std::string& verb) override;
     std::string DefaultPrinter() override;
-    bool ApplyWallpaper(const std::string& fileName, bool tile) override;
+    std::string ApplyWallpaper(const std::string& fileName, bool tile) override;
 };
 
-// Installs the three Qt services for the life of the object.
+// Starts programs with QProcess, without a shell.
+class TQtProcessRunner : public TProcessRunner {
+public:
+    TProcessResult Run(const std::string& program, const std::vector<std::string>& arguments,
+                       int timeoutMs) override;
+};
+
+// Installs the Qt services (and the process runner) for the life of the object.
 class TQtPlatform {
 public:
     TQtPlatform();
@@ -64,4 +72,5 @@ private:
     TQtDialogs DialogService;
     TQtSettingsStore SettingsService;
     TQtShell ShellService;
+    TQtProcessRunner ProcessService;
 };

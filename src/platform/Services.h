@@ -68,9 +68,9 @@ public:
                            const std::string& verb) = 0;
     // The default printer's name, empty when there is none.
     virtual std::string DefaultPrinter() = 0;
-    // Applies the wallpaper settings just written to the settings store to the desktop, where
-    // the desktop offers a way. False when it could not.
-    virtual bool ApplyWallpaper(const std::string& fileName, bool tile) = 0;
+    // Applies the wallpaper settings just written to the settings store to the desktop. Empty
+    // when applied; otherwise why it could not be (Windows-1251).
+    virtual std::string ApplyWallpaper(const std::string& fileName, bool tile) = 0;
 };
 
 TDialogService& Dialogs();

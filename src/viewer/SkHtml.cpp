@@ -20,15 +20,27 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 std::string Ru(const char* utf8) {
     return cp1251::FromUtf8(utf8);
+}
+
+TShowPictureHook& PictureHookStore() {
+    static TShowPictureHook hook;
+    return hook;
+}
+
+TShowPictureHook PictureHook() {
+    return PictureHookStore();
 }
 
 } // namespace
@@ -454,6 +466,26 @@ bool TSkHtml::Find(const std::string& text) {
     return true;
 }
 
+std::vector<std::string> TSkHtml::PictureLinks() const {
+    std::vector<std::string> links;
+    for (QTextBlock block = Viewer->document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isAnchor())
+                continue;
+            const std::string link = TextBefore(RawLink(QUrl(format.anchorHref())), "#");
+            if (!IsPictureExtension(ExtensionOf(TextBefore(link, "?"))) || HasUrlScheme(link))
+                continue;
+            if (std::find(links.begin(), links.end(), link) == links.end())
+                links.push_back(link);
+        }
+    return links;
+}
+
+void SetShowPictureHook(TShowPictureHook hook) {
+    PictureHookStore() = std::move(hook);
+}
+
 std::string TSkHtml::LoadPicturePage(const std::string& base, const std::string& picture) {
     const std::string full = ExpandPath(picture, FolderOf(base));
     LoadText("<img src=\"" + AttributeName(full) + "\">");
@@ -510,9 +542,10 @@ bool TSkHtml::LinkClick(const std::string& link) {
     }
     if (IsPictureExtension(ext)) {
         if (PictureWindow) {
-            // The enlarged picture window comes with later work; until then the picture is
-            // shown alone in the view, as a visit that "back" leaves again.
-            LoadFile(ResolveName(file));
+            if (const TShowPictureHook hook = PictureHook())
+                hook(CurrentFile(), file, PictureLinks());
+            else
+                LoadFile(ResolveName(file));
         } else {
             Fire(withAction(link));
         }

@@ -111,6 +111,8 @@ public:
     void FollowDocument(const std::string& name);
     bool Find(const std::string& text);
     std::string LoadPicturePage(const std::string& base, const std::string& picture);
+    // The picture links of the page, as it writes them, in its order, each once.
+    std::vector<std::string> PictureLinks() const;
     void SetMoveCursor(bool on);
     // The viewer's link click; true when handled.
     bool LinkClick(const std::string& link);
@@ -149,3 +151,10 @@ private:
 };
 
 constexpr int kHtmlHistoryMax = 20;
+
+// What opens the enlarged picture window for a picture link: the document that held it, the link
+// as the page writes it, and the picture links of the page in its order. Installed by the picture
+// window; without one a view shows the picture alone, as a visit that "back" leaves again.
+using TShowPictureHook = std::function<void(const std::string& base, const std::string& picture,
+                                            const std::vector<std::string>& pictures)>;
+void SetShowPictureHook(TShowPictureHook hook);

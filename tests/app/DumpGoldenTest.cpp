@@ -81,6 +81,7 @@ const TGoldenCase kCases[] = {
     {"demo_struct_main.txt", "@build", "--struct struct_main.txt --dump"},
     {"demo_struct_find.txt", "@build", "--struct struct_find.txt --dump"},
     {"demo_struct_message.txt", "@build", "--struct struct_message.txt --dump"},
+    {"demo_struct_viewpic.txt", "@build", "--struct struct_viewpic.txt --dump"},
     {"demo_struct_gallery.txt", "@build", "--struct struct_gallery.txt --dump"},
     {"demo_struct_gallery_dialog.txt", "@build", "--struct struct_gallery_dialog.txt --dump"},
     {"demo_struct_numbers.txt", "@build", "--struct struct_numbers.txt --dump"},

@@ -21,10 +21,5 @@ void RegisterMenuType(TObjectTypes& types) {
     d.ApplySection = [](TSkStract& e, QObject* object, const std::string& section) {
         e.BuildMenu(static_cast<TSkPopMenu*>(object), section);
     };
-    d.Click = [](TSkStract&, QObject* sender, RHelpAction& action) {
-        auto* item = dynamic_cast<TSkItem*>(sender);
-        if (item)
-            action.Command = item->Action;
-        return item != nullptr;
-    };
+    d.Click = ClickFiresAction<TSkItem>;
 }

@@ -10,14 +10,6 @@
 
 namespace {
 
-bool ClickPanel(TSkStract&, QObject* sender, RHelpAction& action) {
-    auto* panel = dynamic_cast<TSkPanelBase*>(sender);
-    if (!panel)
-        return false;
-    action.Command = panel->Action;
-    return true;
-}
-
 void AddPanel(TObjectTypes& types) {
     TObjectDescriptor& d = types.Add("panel");
     d.Container = true;
@@ -34,7 +26,7 @@ void AddPanel(TObjectTypes& types) {
         if (TextToBool(v, true))
             p->ToggleVisible();
     });
-    d.Click = ClickPanel;
+    d.Click = ClickFiresAction<TSkPanelBase>;
 }
 
 void AddParentPanel(TObjectTypes& types) {
@@ -52,7 +44,7 @@ void AddParentPanel(TObjectTypes& types) {
     AddSharedKeys(d.Keys, {"anchor", "action", "min_width", "min_height", "max_width"});
     d.Keys["color"] = ForControl<TParentPanel>(
         [](TSkStract&, TParentPanel* p, const std::string& v) { p->SetColor(ColorFromText(v)); });
-    d.Click = ClickPanel;
+    d.Click = ClickFiresAction<TSkPanelBase>;
 }
 
 void AddScrollBox(TObjectTypes& types) {

@@ -52,12 +52,7 @@ void AddLabel(TObjectTypes& types) {
         if (pass.AutoSize)
             FitLabelSize(static_cast<T*>(object));
     };
-    d.Click = [](TSkStract&, QObject* sender, RHelpAction& action) {
-        auto* label = dynamic_cast<T*>(sender);
-        if (label)
-            action.Command = label->Action;
-        return label != nullptr;
-    };
+    d.Click = ClickFiresAction<T>;
 }
 
 void AddSplitter(TObjectTypes& types) {

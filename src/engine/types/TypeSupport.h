@@ -25,6 +25,14 @@ template <typename T> T* CreateControl(QWidget* parent, const std::string& secti
 // The hook a control calls for its click, double click or change: the engine's ClickControl.
 std::function<void()> ClickHook(TSkStract& engine, QObject* sender);
 
+// A click (or double click) of a control of class T fires its "action" key as it is.
+template <typename T> bool ClickFiresAction(TSkStract&, QObject* sender, RHelpAction& action) {
+    auto* control = dynamic_cast<T*>(sender);
+    if (control)
+        action.Command = control->Action;
+    return control != nullptr;
+}
+
 // A button's height and the screen place of its client origin go with its action.
 void ApplyButtonPosition(RHelpAction& action, const QWidget* button);
 
@@ -41,3 +49,4 @@ void RegisterMenuType(TObjectTypes& types);
 void RegisterTreeTypes(TObjectTypes& types);
 void RegisterHtmlType(TObjectTypes& types);
 void RegisterTableTypes(TObjectTypes& types); // after the HTML view, whose keys it shares
+void RegisterPictureTypes(TObjectTypes& types);

@@ -1,0 +1,126 @@
+#pragma once
+// The picture controls of structure files: the image ("image"), a disc picture that can fit
+// itself to its parent, be saved as JPEG or made the desktop wallpaper; the animated GIF ("gif");
+// and the themed picture ("pic"), a picture of the skin in effect. Also the picture helpers the
+// enlarged picture window shares with them: reading a disc picture with a clear message, writing
+// a file the reader chose, and making a picture the wallpaper.
+
+#include "SkinControl/SkControl.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QBuffer;
+class QMovie;
+
+// The size a picture of w0 x h0 is fitted to in a parent of pw x ph: its width fills the parent's
+// within the scale limits (0: none), unless that makes it taller than the parent, when its
+// height fits the parent's. Factor 0: nothing to fit (an empty picture or parent).
+struct TFitSize {
+    double Factor = 0;
+    int Width = 0;
+    int Height = 0;
+};
+TFitSize FitSize(int w0, int h0, int pw, int ph, double minScale, double maxScale);
+
+// The picture of a disc's name, decoded (any format the decoder knows). A missing name has shown
+// the archive's message; a picture that cannot be decoded, or is past the size limits, is shown
+// as "Рисунок не прочитан: NAME: why". Both give a null image.
+QImage ReadDiscPicture(const std::string& name);
+
+// Writes bytes to a file the reader chose, replacing it only when complete; a failure is shown
+// as "Не удалось сохранить файл NAME" with the reason. True when written.
+bool WriteChosenFile(const std::string& target, std::string_view bytes);
+
+// Saves the picture as a BMP file of that name in the Windows folder's stand-in (overwriting),
+// records it as the wallpaper, not tiled, and applies it to the desktop; a desktop that cannot
+// take it is told in "Не удалось установить рисунок рабочего стола: " and the reason.
+void PictureToWallpaperFile(const QImage& picture, const std::string& fileName);
+
+class TSkImage : public QWidget, public TSkControlData {
+public:
+    explicit TSkImage(QWidget* parent);
+
+    std::string PictureName;
+    bool Scale = false;
+    double MinScale = 0; // 0: none
+    double MaxScale = 0;
+    int LoadedWidth = 0;
+    int LoadedHeight = 0;
+    bool SavedScale = false;
+    bool Suspended = false;
+    bool Center = false; // the picture drawn centred in the control
+
+    void LoadPicture(const std::string& name);
+    void SetScale(bool flag);
+    // Fits the picture to the parent (see FitSize); the control takes the fitted size. True when
+    // the picture's size changed.
+    bool FitPicture(QImage& picture);
+    bool NeedsRefit() const;
+    void SuspendScale();
+    void ResumeScale();
+    // Asks for a file name and saves the unscaled picture as JPEG of quality 90.
+    void SavePictureAs();
+    void SetAsWallpaper();
+    // Printing a picture: said plainly where the reader cannot print yet.
+    void PrintPicture();
+
+    // The picture shown (possibly scaled).
+    const QImage& Shown() const { return Picture; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Centres the control in its parent, then fits the unscaled picture again when it must.
+    void Refit();
+    void WatchParent();
+    // The parent laid out once more, when it fills its own parent's client area.
+    void RelayoutParent();
+    QImage Picture;
+    QWidget* Watched = nullptr;
+    bool Fitting = false;
+    bool Pressed = false;
+};
+
+// An animated GIF read through the archive; it animates from construction on.
+class TSkGif : public QLabel, public TSkControlData {
+public:
+    explicit TSkGif(QWidget* parent);
+    ~TSkGif() override;
+    std::string GifName;
+    void LoadGif(const std::string& name);
+    QMovie* Movie() const { return Animation.get(); }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    std::unique_ptr<QBuffer> Bytes;
+    std::unique_ptr<QMovie> Animation;
+};
+
+// The picture of the skin in effect named by the control's theme object; it follows the skin.
+class TSkPic : public QWidget, public TSkControlData {
+public:
+    explicit TSkPic(QWidget* parent);
+    // Finds a skin picture by name (set by the engine; a null pixmap when no skin has it).
+    std::function<QPixmap(const std::string&)> SkinPicture;
+    QPixmap Current() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+};
