@@ -256,10 +256,6 @@ void TSkImage::SetAsWallpaper() {
         PictureToWallpaperFile(ReadDiscPicture(PictureName), "wallp.bmp");
 }
 
-void TSkImage::PrintPicture() {
-    Dialogs().ShowMessage(Ru("Печать рисунка пока недоступна: ") + PictureName);
-}
-
 void TSkImage::paintEvent(QPaintEvent*) {
     if (Picture.isNull())
         return;

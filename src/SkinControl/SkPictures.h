@@ -69,8 +69,6 @@ public:
     // Asks for a file name and saves the unscaled picture as JPEG of quality 90.
     void SavePictureAs();
     void SetAsWallpaper();
-    // Printing a picture: said plainly where the reader cannot print yet.
-    void PrintPicture();
 
     // The picture shown (possibly scaled).
     const QImage& Shown() const { return Picture; }

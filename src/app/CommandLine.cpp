@@ -36,6 +36,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             value(line.Shot);
         else if (a == "--dump")
             line.Dump = true;
+        else if (a == "--html")
+            value(line.Html);
         else if (a == "--print")
             value(line.Print);
         else if (a == "--pdf")
@@ -79,11 +81,14 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         line.Error = "--print needs --pdf OUT.pdf";
     if (line.Error.empty() && line.Print.empty() && !line.Pdf.empty())
         line.Error = "--pdf goes with --print DOC";
+    if (line.Error.empty() && !line.Html.empty() && line.Struct.empty())
+        line.Error = "--html goes with --struct FILE";
     return line;
 }
 
 std::string UsageText() {
     return "Usage: chitalka [--disc DIR] [--struct FILE] [--dump] [--shot FILE.png]\n"
+           "       chitalka [--disc DIR] --struct FILE --html NAME\n"
            "       chitalka [--disc DIR] --print DOC --pdf OUT.pdf [--pages FIRST-LAST | --odd |\n"
            "                --even] [--numbers] [--landscape] [--scale PERCENT]\n"
            "       chitalka [--disc DIR] --preview DOC [--dump] [--shot FILE.png]\n"
@@ -95,6 +100,8 @@ std::string UsageText() {
            "  --struct FILE    build one structure file in a generic window (author's preview)\n"
            "  --dump           print what was built, one line per object, then exit\n"
            "  --shot FILE.png  save a picture of the window, then exit\n"
+           "  --html NAME      print the page that the object NAME (html, html_grid, list_img)\n"
+           "                   shows once FILE is built, then exit\n"
            "  --print DOC      lay the document DOC (its name in the archive) out as the print\n"
            "                   preview does and write its pages to the PDF file of --pdf\n"
            "  --pages A-B      only pages A to B; --odd, --even: only the odd or even pages\n"

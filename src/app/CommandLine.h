@@ -11,6 +11,7 @@ struct TCommandLine {
     std::string Struct; // --struct FILE: build one structure file in a generic window
     std::string Shot;   // --shot FILE.png: save a picture of the window and exit
     bool Dump = false;  // --dump: print the built objects and exit
+    std::string Html;   // --html NAME: with --struct, print the page the HTML object NAME shows
     std::string Print;  // --print DOC: print the document (archive name, UTF-8) to --pdf
     std::string Pdf;    // --pdf OUT.pdf (UTF-8)
     int FirstPage = 1;  // --pages FIRST-LAST

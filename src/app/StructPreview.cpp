@@ -1,16 +1,22 @@
 #include "app/StructPreview.h"
 
+#include "archive/ResourceLoaders.h"
 #include "engine/SkStract.h"
 #include "forms/SkForm.h"
 #include "platform/Codec1251.h"
 #include "platform/Controls.h"
 #include "platform/MemoryServices.h"
 #include "platform/Modal.h"
+#include "strip/ListImg.h"
+#include "tables/SkHtmlGrid.h"
+#include "viewer/SkHtml.h"
 
 #include <QApplication>
 #include <QPixmap>
+#include <QScopedValueRollback>
 
 #include <memory>
+#include <optional>
 #include <ostream>
 
 void TLineDialogs::Line(const std::string& text) {
@@ -93,8 +99,41 @@ std::vector<std::string> DumpLines(const TSkStract& engine) {
     return lines;
 }
 
+namespace {
+
+// The page an HTML-based object shows once built, a line of the page a line of out, in UTF-8: a
+// view's document as the disc holds it, a table's or a strip's page as they generate it. 1 with a
+// line on err for an object that is none of them or shows no page.
+int PrintShownPage(TSkStract& engine, const std::string& name, std::ostream& out,
+                   std::ostream& err) {
+    QObject* object = nullptr;
+    {
+        const QScopedValueRollback quiet(engine.ReportErrors, false);
+        object = engine.GetControl(name);
+    }
+    std::optional<TStrings> lines;
+    if (auto* grid = dynamic_cast<TskHtmlGrid*>(object))
+        lines = grid->Table.Output;
+    else if (auto* strip = dynamic_cast<TListImg*>(object))
+        lines = strip->Model.BuildPage();
+    else if (auto* view = dynamic_cast<TSkHtml*>(object); view && !view->CurrentFile().empty())
+        lines = LoadPackStrings(view->CurrentFile());
+    if (!lines) {
+        err << "chitalka: " << cp1251::ToUtf8(name)
+            << " is no html, html_grid or list_img object showing a page\n";
+        return 1;
+    }
+    for (const std::string& line : *lines)
+        out << cp1251::ToUtf8(line) << '\n';
+    out.flush();
+    return 0;
+}
+
+} // namespace
+
 int RunStructPreview(const TStructPreviewRequest& request, std::ostream& out, std::ostream& err) {
-    const TUnattendedRun unattended(request.Dump || !request.Shot.empty(), err);
+    const TUnattendedRun unattended(
+        request.Dump || !request.Shot.empty() || !request.HtmlObject.empty(), err);
     int status = 0;
     {
         auto form = std::make_unique<TfrmFORM>();
@@ -104,7 +143,9 @@ int RunStructPreview(const TStructPreviewRequest& request, std::ostream& out, st
             engine->LoadStructure();
             engine->Activate();
         });
-        if (request.Dump) {
+        if (!request.HtmlObject.empty()) {
+            status = PrintShownPage(*engine, request.HtmlObject, out, err);
+        } else if (request.Dump) {
             for (const std::string& line : DumpLines(*engine))
                 out << line << '\n';
             out.flush();

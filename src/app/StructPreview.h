@@ -61,6 +61,8 @@ struct TStructPreviewRequest {
     std::string StructFile; // Windows-1251, read through the archive like any structure file
     bool Dump = false;
     std::string Shot; // UTF-8 host path of the PNG to write, or empty
+    // The object whose page is printed (--html), Windows-1251, or empty.
+    std::string HtmlObject;
 };
 
 // Builds and shows (or dumps, or pictures) the window; the exit status of the program.

@@ -153,6 +153,7 @@ int RunReader(int argc, char** argv, const TCommandLine& line) {
     TrustUserFile(ProgramPath(request.StructFile));
     request.Dump = line.Dump;
     request.Shot = shot;
+    request.HtmlObject = cp1251::FromUtf8(line.Html);
     const int status = RunStructPreview(request, std::cout, std::cerr);
     CloseArchive();
     return status;

@@ -10,6 +10,7 @@
 #include "platform/Controls.h"
 #include "platform/ConvertError.h"
 #include "platform/Services.h"
+#include "viewer/SkHtml.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -64,6 +65,18 @@ void SetHtmlPrintActions(THtmlPrintActions actions) {
 
 const THtmlPrintActions& HtmlPrintActions() {
     return PrintActions();
+}
+
+void PreviewHiddenPage(TSkStract& engine, QWidget* owner, const std::string& what,
+                       const std::function<void(TSkHtml&)>& fill) {
+    if (!PrintActions().Preview) {
+        Dialogs().ShowMessage(cp1251::FromUtf8("Печать недоступна: ") + what);
+        return;
+    }
+    TSkHtml page(owner);
+    page.hide();
+    fill(page);
+    PrintActions().Preview(engine, page);
 }
 
 std::string InsertValue(const std::string& commandTemplate, const std::string& value, bool append) {

@@ -34,6 +34,12 @@ struct THtmlPrintActions {
 void SetHtmlPrintActions(THtmlPrintActions actions);
 const THtmlPrintActions& HtmlPrintActions();
 
+// The print preview of a page made for printing (a picture's, a table's): a hidden view beside
+// owner is filled by fill, previewed, and freed when the preview has closed. Where printing is
+// not available, what is said names the page.
+void PreviewHiddenPage(TSkStract& engine, QWidget* owner, const std::string& what,
+                       const std::function<void(TSkHtml&)>& fill);
+
 // Every "insert" (exact letter case) in the template replaced by the value. When nothing was
 // replaced and append is on, "*" (unless the template ends with one) and the value are appended.
 // An empty template gives an empty text.

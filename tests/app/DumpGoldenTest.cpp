@@ -85,6 +85,8 @@ const TGoldenCase kCases[] = {
     {"demo_struct_gallery.txt", "@build", "--struct struct_gallery.txt --dump"},
     {"demo_struct_gallery_dialog.txt", "@build", "--struct struct_gallery_dialog.txt --dump"},
     {"demo_struct_numbers.txt", "@build", "--struct struct_numbers.txt --dump"},
+    {"demo_html_rivers.txt", "@build", "--struct struct_numbers.txt --html html_rivers"},
+    {"demo_html_not_a_page.txt", "@build", "--struct struct_numbers.txt --html lb_title"},
     {"demo_preview.txt", "@build", "--preview 'essays\\goroda\\sorokin.htm' --dump"},
     {"build_order.txt", "tests/fixtures/discs/build_order", "--struct struct_order.txt --dump"},
     {"build_faults.txt", "tests/fixtures/discs/faults", "--struct struct_faults.txt --dump"},

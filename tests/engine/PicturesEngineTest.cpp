@@ -10,12 +10,15 @@
 #include "archive/BmpCodec.h"
 #include "archive/JpegCodec.h"
 #include "document/Pictures.h"
+#include "engine/SkHelpers.h"
 #include "platform/Controls.h"
 #include "platform/HostPath.h"
+#include "viewer/SkHtml.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QMovie>
+#include <QTextBrowser>
 
 #include <cstdlib>
 #include <fstream>
@@ -215,11 +218,21 @@ TEST(ImageControl, WallpaperIsWrittenAndSetOrTheReaderIsTold) {
                                 "gsettings"});
 }
 
-TEST(ImageControl, PrintingSaysItIsNotAvailable) {
+// The picture alone on a page handed to the print preview; without the printing layer it says
+// so, naming the picture.
+TEST(ImageControl, PrintingHandsThePictureToThePreview) {
     TPictureWindow w;
     w.Place(800, 800, "load=p.png\n");
     w.Run("img_print*img");
-    EXPECT_EQ(w.Messages(), std::vector<std::string>{"Печать рисунка пока недоступна: p.png"});
+    EXPECT_EQ(w.Messages(), std::vector<std::string>{"Печать недоступна: p.png"});
+
+    QString previewed;
+    SetHtmlPrintActions(
+        {nullptr, [&](TSkStract&, TSkHtml& page) { previewed = page.Viewer->toHtml(); }});
+    w.Run("img_print*img");
+    SetHtmlPrintActions({});
+    EXPECT_TRUE(previewed.contains(QStringLiteral("p.png"))) << previewed.toStdString();
+    EXPECT_EQ(w.Messages().size(), 1u);
 }
 
 TEST(ImageControl, BadPicturesAreNamedAndLeaveNoPicture) {

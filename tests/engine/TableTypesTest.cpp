@@ -2,6 +2,7 @@
 // and what a choice in the strip fires.
 
 #include "common/QtPictures.h"
+#include "engine/SkHelpers.h"
 #include "engine/StructWindow.h"
 
 #include "SkinControl/SkButtons.h"
@@ -183,6 +184,24 @@ TEST(TableTypes, AGridShowsItsTableFileInStripes) {
     EXPECT_EQ(std::count(page.begin(), page.end(), "</table><p>"), 2);
     EXPECT_EQ(page[5], "     <td bgcolor=\"#FF0000\">");
     EXPECT_NE(std::find(page.begin(), page.end(), "&nbsp"), page.end());
+}
+
+TEST(TableTypes, AGridPrintsItsPageThroughThePreview) {
+    TStructWindow w;
+    w.File("t.txt", "2#2\nРека\nДлина\nСеверная\n1280\n");
+    w.Build(std::string(kForm) + "[g]\ntype=grid\nload=t.txt\nfont_cell=DejaVu Serif*11\n");
+    QString previewed;
+    QFont font;
+    SetHtmlPrintActions({nullptr, [&](TSkStract&, TSkHtml& page) {
+                             previewed = page.Viewer->toPlainText();
+                             font = page.Viewer->document()->defaultFont();
+                         }});
+    w.Run("grid_print*g");
+    SetHtmlPrintActions({});
+    EXPECT_EQ(w.Messages(), std::vector<std::string>{});
+    EXPECT_TRUE(previewed.contains(QString::fromUtf8("Северная"))) << previewed.toStdString();
+    EXPECT_EQ(font.family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(font.pointSize(), 11);
 }
 
 TEST(TableTypes, AGridTooLargeToPrintSaysSo) {

@@ -7,8 +7,10 @@
 #include "SkinControl/SkSkin.h"
 #include "SkinControl/SkinFile.h"
 #include "engine/SharedKeys.h"
+#include "engine/SkHelpers.h"
 #include "forms/SkForm.h"
 #include "platform/Theme.h"
+#include "viewer/SkHtml.h"
 
 #include <QContextMenuEvent>
 #include <QPointer>
@@ -144,8 +146,12 @@ void RegisterPictureTypes(TObjectTypes& types) {
          }},
         {"img_print",
          [](TSkStract& e, const TActionCall& c) {
-             if (TSkImage* image = ImageOf(e, c))
-                 image->PrintPicture();
+             // The picture alone on a page of a hidden view, as the print preview shows pages.
+             if (TSkImage* image = ImageOf(e, c); image && !image->PictureName.empty())
+                 PreviewHiddenPage(e, image->parentWidget(), image->PictureName,
+                                   [image](TSkHtml& page) {
+                                       page.LoadText("<img src=\"" + image->PictureName + "\">");
+                                   });
          }},
     }));
 }

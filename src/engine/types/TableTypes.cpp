@@ -17,6 +17,8 @@
 
 #include <QMenu> // SkButtons.h keeps a guarded pointer to one
 #include <QPalette>
+#include <QTextBrowser>
+#include <QTextDocument>
 
 #include <string>
 
@@ -39,6 +41,23 @@ template <typename T> TKeyHandler FontKey(QFont T::*font, QColor T::*color) {
         control->*font = ToQFont(spec);
         control->*color = ToQColor(spec.Color);
         control->update();
+    });
+}
+
+// "grid_print": the grid's page in its cell font, in the print preview.
+void PrintGrid(TSkStract& engine, TSkGrid& grid, const std::string& name) {
+    const std::optional<TStrings> page = grid.PrintPage();
+    if (!page) {
+        ShowMessageWindow(cp1251::FromUtf8("Слишком большая таблица"));
+        return;
+    }
+    PreviewHiddenPage(engine, grid.parentWidget(), name, [&](TSkHtml& view) {
+        QFont font = view.Viewer->document()->defaultFont();
+        font.setFamily(grid.CellTextFont.family());
+        if (grid.CellTextFont.pointSize() > 0)
+            font.setPointSize(grid.CellTextFont.pointSize());
+        view.Viewer->document()->setDefaultFont(font);
+        view.LoadLines(*page);
     });
 }
 
@@ -74,18 +93,10 @@ void RegisterGrid(TObjectTypes& types) {
     });
     d.Keys["load"] =
         ForControl<T>([](TSkStract&, T* grid, const std::string& value) { grid->LoadData(value); });
-    types.AddActions(
-        RunnerOf({{"grid_print", [](TSkStract& engine, const TActionCall& call) {
-                       TSkGrid* grid = engine.Lookup<TSkGrid>(call.P1, "grid");
-                       if (!grid)
-                           return;
-                       if (!grid->PrintPage()) {
-                           ShowMessageWindow(cp1251::FromUtf8("Слишком большая таблица"));
-                           return;
-                       }
-                       Dialogs().ShowMessage(
-                           cp1251::FromUtf8("Печать таблицы в этой версии ещё недоступна."));
-                   }}}));
+    types.AddActions(RunnerOf({{"grid_print", [](TSkStract& engine, const TActionCall& call) {
+                                    if (TSkGrid* grid = engine.Lookup<TSkGrid>(call.P1, "grid"))
+                                        PrintGrid(engine, *grid, call.P1);
+                                }}}));
 }
 
 void RegisterHtmlGrid(TObjectTypes& types) {
