@@ -236,7 +236,9 @@ void TfrmViewPic::CopyPicture() {
 }
 
 bool TfrmViewPic::eventFilter(QObject* watched, QEvent* event) {
-    if (PictureView && event->type() == QEvent::Wheel) {
+    // The view's own events reach here while it is being destroyed too: the type is looked at
+    // first, and the guard is asked without turning it into a pointer to the half-gone view.
+    if (event->type() == QEvent::Wheel && !PictureView.isNull()) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (wheel->modifiers() & Qt::ControlModifier) {
             const int steps = wheel->angleDelta().y();
@@ -245,7 +247,7 @@ bool TfrmViewPic::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (PictureView && event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress && !PictureView.isNull()) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & Qt::ControlModifier) {
             switch (key->key()) {
