@@ -1,7 +1,8 @@
 #include "tables/GridHtml.h"
 
+#include "platform/ConvertError.h"
+
 #include <algorithm>
-#include <charconv>
 #include <utility>
 
 namespace {
@@ -21,22 +22,11 @@ std::string SizeText(int computed, int setting) {
 
 } // namespace
 
-int ReadWholeNumber(const std::string& text, int fallback) {
-    const std::string trimmed = Trim(text);
-    const char* begin = trimmed.data();
-    const char* end = begin + trimmed.size();
-    if (begin != end && *begin == '+')
-        ++begin;
-    int value = 0;
-    const auto [stop, error] = std::from_chars(begin, end, value);
-    return error == std::errc() && stop == end && begin != end ? value : fallback;
-}
-
 std::pair<int, int> ReadGridHeader(const std::string& line) {
     std::string rest = line;
     const std::string rows = SplitHead(rest, "#");
     const std::string columns = SplitHead(rest, "#");
-    return {ReadWholeNumber(rows, 0), ReadWholeNumber(columns, 0)};
+    return {StrToIntDef(rows, 0), StrToIntDef(columns, 0)};
 }
 
 void TGridHtml::SetRowCount(int rows) {

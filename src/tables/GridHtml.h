@@ -64,7 +64,3 @@ private:
 
 // The rows and columns a header line asks for ("2#3"); each is 0 when missing or malformed.
 std::pair<int, int> ReadGridHeader(const std::string& line);
-
-// A number of a structure file's key or a data file: optional blanks, an optional sign, digits;
-// anything else (or a value past int) gives the fallback.
-int ReadWholeNumber(const std::string& text, int fallback);
