@@ -7,7 +7,9 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev libxml2-dev
-    qt6-multimedia-dev qt6-svg-dev qt6-tools-dev gstreamer1.0-plugins-good
+    qt6-multimedia-dev qt6-svg-dev qt6-tools-dev
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+    qt6-webengine-dev qt6-webchannel-dev python3
     xvfb xauth fonts-dejavu-core qt6-translations-l10n
     poppler-utils
     "$@"
@@ -19,6 +21,9 @@ for p in "${packages[@]}"; do
         missing+=("$p")
     fi
 done
+# The Flash emulator is an npm package fetched by the build: npm comes with Node.js where the
+# machine has it, from Debian otherwise.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"
