@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev libxml2-dev
+    qt6-base-dev libjpeg-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev libxml2-dev
     qt6-multimedia-dev qt6-svg-dev qt6-tools-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
     qt6-webengine-dev qt6-webchannel-dev python3
