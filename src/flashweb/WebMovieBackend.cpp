@@ -1,0 +1,327 @@
+#include "flashweb/WebMovieBackend.h"
+
+#include "platform/Codec1251.h"
+#include "players/SwfHeader.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+#include <QVariantList>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineView>
+
+#include <algorithm>
+
+namespace {
+
+// How often the page is asked for the frame and whether the movie plays.
+constexpr int kPollMs = 150;
+
+// What a movie's page may request: its own files under the assets folder, the movie handed to it
+// as a blob, and data: URLs. Everything else (the network, other local files) is refused and
+// noted on the log, so that a disc author sees what a movie tried.
+class TAssetInterceptor final : public QWebEngineUrlRequestInterceptor {
+public:
+    TAssetInterceptor(const QString& assetsDir, QObject* parent)
+        : QWebEngineUrlRequestInterceptor(parent), Root(Canonical(assetsDir) + QLatin1Char('/')) {}
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        const QUrl url = info.requestUrl();
+        const QString scheme = url.scheme();
+        if (scheme == QLatin1String("blob") || scheme == QLatin1String("data"))
+            return;
+        if (url.isLocalFile() && url.host().isEmpty() &&
+            Canonical(url.toLocalFile()).startsWith(Root))
+            return;
+        info.block(true);
+        qWarning("chitalka-flash: a movie's request was refused: %s",
+                 qPrintable(url.toDisplayString()));
+    }
+
+private:
+    // Links resolved for existing files, ".." folded for the rest.
+    static QString Canonical(const QString& path) {
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(QDir(path).absolutePath()) : canonical;
+    }
+    QString Root;
+};
+
+// One private, off-the-record profile for every movie of the process: no cookies, cache or
+// storage on disk, and the request filter above.
+QWebEngineProfile* MovieProfile(const QString& assetsDir) {
+    static QPointer<QWebEngineProfile> profile;
+    if (!profile) {
+        profile = new QWebEngineProfile(QCoreApplication::instance());
+        profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        profile->setSpellCheckEnabled(false);
+        profile->setUrlRequestInterceptor(new TAssetInterceptor(assetsDir, profile));
+        QWebEngineSettings* settings = profile->settings();
+        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+        settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+        settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+        settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+        settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+        settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
+    }
+    return profile;
+}
+
+QWebEngineScript DocumentScript(const QString& name, const QString& source) {
+    QWebEngineScript script;
+    script.setName(name);
+    script.setSourceCode(source);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    return script;
+}
+
+QString ReadText(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+QString Colour(const TSwfHeader& h) {
+    if (!h.Complete || !h.HasBackground)
+        return QStringLiteral("#ffffff");
+    return QStringLiteral("#%1%2%3")
+        .arg(h.Red, 2, 16, QLatin1Char('0'))
+        .arg(h.Green, 2, 16, QLatin1Char('0'))
+        .arg(h.Blue, 2, 16, QLatin1Char('0'));
+}
+
+QString JsonString(const QString& text) {
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+} // namespace
+
+// The page shows our own file only: a movie's links and the emulator's do not navigate it, and
+// it opens no windows.
+class TMoviePage final : public QWebEnginePage {
+public:
+    TMoviePage(QWebEngineProfile* profile, const QUrl& home, QObject* parent)
+        : QWebEnginePage(profile, parent), Home(home) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
+        if (isMainFrame && url.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery) == Home)
+            return true;
+        qWarning("chitalka-flash: a movie's navigation was refused: %s",
+                 qPrintable(url.toDisplayString()));
+        return false;
+    }
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+    // The emulator's console chatter is not the reader's; its errors surface as our messages.
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                  int line, const QString& source) override {
+        if (level == ErrorMessageLevel && qEnvironmentVariableIsSet("CHITALKA_FLASH_CONSOLE"))
+            qWarning("chitalka-flash: %s (%s:%d)", qPrintable(message), qPrintable(source), line);
+    }
+
+private:
+    QUrl Home;
+};
+
+TWebMovieBackend::TWebMovieBackend(QWidget* parent, const QString& assetsDir)
+    : AssetsDir(assetsDir) {
+    QWebEngineProfile* profile = MovieProfile(assetsDir);
+    const QUrl home = QUrl::fromLocalFile(assetsDir + QStringLiteral("/player.html"));
+    Page = new TMoviePage(profile, home, this);
+    Page->setBackgroundColor(Qt::white);
+    QWebEngineScriptCollection& scripts = Page->scripts();
+    scripts.insert(DocumentScript(QStringLiteral("qwebchannel"),
+                                  ReadText(QStringLiteral(":/qtwebchannel/qwebchannel.js"))));
+    scripts.insert(DocumentScript(QStringLiteral("fetch-file"),
+                                  ReadText(assetsDir + QStringLiteral("/fetch-file.js"))));
+    Channel = new QWebChannel(this);
+    Channel->registerObject(QStringLiteral("bridge"), &Bridge);
+    Page->setWebChannel(Channel);
+
+    ViewWidget = new QWebEngineView(parent);
+    ViewWidget->setContextMenuPolicy(Qt::NoContextMenu);
+    ViewWidget->setPage(Page);
+
+    connect(&Bridge, &TMovieBridge::PageReady, this, [this] {
+        PageReady = true;
+        if (!PendingLoad.isEmpty())
+            RunScript(std::exchange(PendingLoad, QString()));
+    });
+    connect(&Bridge, &TMovieBridge::Loaded, this, &TWebMovieBackend::OnPageLoaded);
+    connect(&Bridge, &TMovieBridge::Failed, this,
+            [this](int serial, const QString& reason) { Fail(serial, reason.toStdString()); });
+    connect(&Bridge, &TMovieBridge::FSCommand, this,
+            [this](const QString& command, const QString& arguments) {
+                if (OnFSCommand)
+                    OnFSCommand(cp1251::FromUtf8(command.toStdString()),
+                                cp1251::FromUtf8(arguments.toStdString()));
+            });
+    Poll.setInterval(kPollMs);
+    connect(&Poll, &QTimer::timeout, this, &TWebMovieBackend::PollState);
+    Page->load(home);
+}
+
+TWebMovieBackend::~TWebMovieBackend() {
+    Poll.stop();
+    // The view goes first (it may already be gone with its parent), then its page.
+    delete ViewWidget.data();
+    delete Page;
+}
+
+QWidget* TWebMovieBackend::View() {
+    return ViewWidget;
+}
+
+void TWebMovieBackend::RunScript(const QString& script) {
+    if (!PageReady) {
+        PendingLoad = script; // only a load can come before the page; the rest need a movie
+        return;
+    }
+    Page->runJavaScript(script);
+}
+
+void TWebMovieBackend::Fail(int serial, const std::string& reasonUtf8) {
+    if (serial != Serial)
+        return;
+    Loaded = false;
+    Playing = false;
+    Poll.stop();
+    const std::string text =
+        cp1251::FromUtf8("Не удалось показать ролик ") + MovieName + ": " +
+        cp1251::FromUtf8(reasonUtf8);
+    if (PageReady)
+        Page->runJavaScript(QStringLiteral("chitalka.showMessage(%1)")
+                                .arg(JsonString(QString::fromStdString(cp1251::ToUtf8(text)))));
+    if (OnError)
+        OnError(text);
+}
+
+void TWebMovieBackend::Load(const std::string& hostPath) {
+    const int serial = ++Serial;
+    ++Commands;
+    Loaded = Seekable = Playing = false;
+    Frames = Frame = 0;
+    Poll.stop();
+    const QString path = QString::fromStdString(hostPath);
+    MovieName = cp1251::FromUtf8(QFileInfo(path).fileName().toStdString());
+    // Answers come later, as the page's do: the caller may still be setting up.
+    const auto failLater = [this, serial](std::string reason) {
+        QTimer::singleShot(0, this, [this, serial, reason] { Fail(serial, reason); });
+    };
+
+    QFile file(path);
+    if (!file.exists())
+        return failLater("файл не найден");
+    if (file.size() > static_cast<qint64>(kMaxMovieBytes))
+        return failLater("ролик больше 64 МБ");
+    if (!file.open(QIODevice::ReadOnly))
+        return failLater("файл не читается (" + file.errorString().toStdString() + ")");
+    const QByteArray movie = file.readAll();
+    TSwfHeader header;
+    std::string error;
+    if (!ReadSwfHeader(movie.toStdString(), header, error))
+        return failLater(error);
+
+    QJsonObject args;
+    args[QStringLiteral("name")] = QFileInfo(path).fileName();
+    args[QStringLiteral("background")] = Colour(header);
+    args[QStringLiteral("movie")] = QString::fromLatin1(movie.toBase64());
+    // ActionScript 1/2 movies play inside the host, which gives frame control; ActionScript 3
+    // movies and ones whose header cannot be read (LZMA) play as they are.
+    if (header.Complete && !header.ActionScript3) {
+        QFile hostFile(AssetsDir + QStringLiteral("/host.swf"));
+        std::string host;
+        if (!hostFile.open(QIODevice::ReadOnly) ||
+            !MakeHostMovie(hostFile.readAll().toStdString(), header, host, error))
+            return failLater("нет ведущего ролика проигрывателя (" +
+                             (error.empty() ? std::string("host.swf") : error) + ")");
+        args[QStringLiteral("host")] =
+            QString::fromLatin1(QByteArray::fromStdString(host).toBase64());
+    }
+    const QString script =
+        QStringLiteral("chitalka.load(%1)")
+            .arg(QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact)));
+    RunScript(script);
+}
+
+void TWebMovieBackend::OnPageLoaded(int serial, int frames, bool canSeek) {
+    if (serial != Serial)
+        return;
+    Loaded = true;
+    Seekable = canSeek;
+    Frames = std::max(frames, 0);
+    Frame = 0;
+    Playing = true; // movies start playing, as autoplay has them
+    Poll.start();
+    if (OnLoaded)
+        OnLoaded();
+}
+
+void TWebMovieBackend::Play() {
+    if (!Loaded)
+        return;
+    ++Commands;
+    Playing = true;
+    Page->runJavaScript(QStringLiteral("chitalka.play()"));
+}
+
+void TWebMovieBackend::Stop() {
+    if (!Loaded)
+        return;
+    ++Commands;
+    Playing = false;
+    Page->runJavaScript(QStringLiteral("chitalka.stop()"));
+}
+
+void TWebMovieBackend::GotoFrame(int frame) {
+    if (!Loaded || !Seekable || Frames <= 0)
+        return;
+    ++Commands;
+    Frame = std::clamp(frame, 0, Frames - 1);
+    Page->runJavaScript(QStringLiteral("chitalka.gotoFrame(%1)").arg(Frame));
+}
+
+void TWebMovieBackend::SetLoop(bool loop) {
+    Looping = loop;
+    if (PageReady)
+        Page->runJavaScript(QStringLiteral("chitalka.setLoop(%1)")
+                                .arg(loop ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+void TWebMovieBackend::PollState() {
+    if (!Loaded || !ViewWidget || !ViewWidget->isVisible())
+        return;
+    const int commands = Commands;
+    const int serial = Serial;
+    QPointer<TWebMovieBackend> self(this);
+    Page->runJavaScript(QStringLiteral("chitalka.state()"),
+                        [self, commands, serial](const QVariant& result) {
+                            // A command given since the question was asked wins over the answer.
+                            if (!self || self->Commands != commands || self->Serial != serial)
+                                return;
+                            const QVariantList state = result.toList();
+                            if (state.size() != 2)
+                                return;
+                            if (state[0].toInt() >= 0)
+                                self->Frame = state[0].toInt();
+                            self->Playing = state[1].toBool();
+                        });
+}

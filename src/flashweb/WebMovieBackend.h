@@ -1,0 +1,84 @@
+#pragma once
+// The movie player on the Flash emulator in a web view. The page (flash/player.html) runs the
+// emulator; C++ reads the movie, checks its header, wraps ActionScript 1/2 movies in the host
+// movie that gives frame control, and keeps the movie's state cached so that the reader's
+// questions (current frame, playing) are answered at once. The page is polled while a movie is
+// shown and the view visible.
+
+#include "players/MovieBackend.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <string>
+
+class QWebChannel;
+class QWebEngineView;
+class TMoviePage;
+
+// What the page calls back; its methods run on the GUI thread.
+class TMovieBridge : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+signals:
+    void PageReady();
+    void Loaded(int serial, int frames, bool canSeek);
+    void Failed(int serial, const QString& reason);
+    void FSCommand(const QString& command, const QString& arguments);
+
+public slots:
+    void pageReady() { emit PageReady(); }
+    void loaded(int serial, int frames, bool canSeek) { emit Loaded(serial, frames, canSeek); }
+    void failed(int serial, const QString& reason) { emit Failed(serial, reason); }
+    void fsCommand(const QString& command, const QString& arguments) {
+        emit FSCommand(command, arguments);
+    }
+};
+
+class TWebMovieBackend final : public QObject, public TMovieBackend {
+    Q_OBJECT
+public:
+    // The page and the emulator come from assetsDir; the view is a child of parent.
+    TWebMovieBackend(QWidget* parent, const QString& assetsDir);
+    ~TWebMovieBackend() override;
+
+    QWidget* View() override;
+    void Load(const std::string& hostPath) override;
+    bool IsLoaded() const override { return Loaded; }
+    void Play() override;
+    void Stop() override;
+    void GotoFrame(int frame) override;
+    int CurrentFrame() const override { return Frame; }
+    int FrameCount() const override { return Frames; }
+    bool IsPlaying() const override { return Playing; }
+    void SetLoop(bool loop) override;
+    bool CanSeek() const override { return Seekable; }
+
+private:
+    void RunScript(const QString& script);
+    void Fail(int serial, const std::string& reasonUtf8);
+    void OnPageLoaded(int serial, int frames, bool canSeek);
+    void PollState();
+
+    QString AssetsDir;
+    QPointer<QWebEngineView> ViewWidget;
+    TMoviePage* Page = nullptr;
+    QWebChannel* Channel = nullptr;
+    TMovieBridge Bridge;
+    QTimer Poll;
+    bool PageReady = false;
+    QString PendingLoad; // the load script waiting for the page
+    std::string MovieName; // the file's name (Windows-1251), for messages
+    int Serial = 0;        // the current load
+    int Commands = 0;      // bumped by every command: a poll begun before one is stale
+    bool Loaded = false;
+    bool Seekable = false;
+    bool Playing = false;
+    bool Looping = false;
+    int Frames = 0;
+    int Frame = 0;
+};

@@ -1,0 +1,200 @@
+// The page side of the reader's movie player. The reader calls window.chitalka.* (runJavaScript)
+// and hears back through the web channel's "bridge" object: pageReady(), loaded(serial, frames,
+// canSeek), failed(serial, reason) and fsCommand(command, arguments). A load's serial lets the
+// reader ignore what a replaced movie still reports.
+(function () {
+    "use strict";
+
+    const config = {
+        polyfills: false,
+        autoplay: "on",
+        unmuteOverlay: "hidden",
+        splashScreen: false,
+        contextMenu: "off",
+        letterbox: "on",
+        warnOnUnsupportedContent: false,
+        showSwfDownload: false,
+        allowScriptAccess: true,
+        openUrlMode: "deny",
+        logLevel: "error",
+    };
+    window.RufflePlayer = window.RufflePlayer || {};
+    window.RufflePlayer.config = config;
+
+    // The emulator's screens over the movie: its error screen carries its own branding and links,
+    // the others ask for clicks the reader does not want. The reader shows its own message.
+    const hiddenParts = "#panic, #message-overlay, #play-button, #splash-screen, #unmute-overlay," +
+        " #context-menu-overlay, #save-manager, #volume-controls-modal, #video-modal," +
+        " #hardware-acceleration-modal, #clipboard-modal { display: none !important; }";
+    // How long a movie loaded into the host may take before it counts as failed.
+    const levelLoadLimitMs = 15000;
+
+    let bridge = null;
+    let player = null;
+    let serial = 0;
+    let hosted = false;
+    let failedSerial = -1;
+    // Loop on or off, given to each movie once it has arrived in the host.
+    let looping = false;
+
+    function showMessage(text) {
+        const box = document.getElementById("message");
+        box.textContent = text;
+        box.style.display = text ? "block" : "none";
+    }
+
+    function fail(forSerial, reason) {
+        if (forSerial !== serial || failedSerial === forSerial) return;
+        failedSerial = forSerial;
+        if (bridge) bridge.failed(forSerial, String(reason));
+    }
+
+    function decode(base64) {
+        const text = atob(base64);
+        const bytes = new Uint8Array(text.length);
+        for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+        return bytes;
+    }
+
+    // The emulator draws an error screen into its shadow root when it gives up on a movie.
+    function watchForPanic(element, forSerial) {
+        const root = element.shadowRoot;
+        if (!root) return;
+        const style = document.createElement("style");
+        style.textContent = hiddenParts;
+        root.appendChild(style);
+        const check = function () {
+            if (root.querySelector("#panic"))
+                fail(forSerial, "эмулятор не смог его показать (повреждён или не поддерживается)");
+            const overlay = root.querySelector("#message-overlay");
+            if (overlay && !overlay.classList.contains("hidden") && overlay.childElementCount > 0)
+                fail(forSerial, "эмулятор не смог его загрузить");
+        };
+        new MutationObserver(check).observe(root, { childList: true, subtree: true,
+            attributes: true, attributeFilter: ["class"] });
+    }
+
+    function waitForLevel(element, forSerial) {
+        const started = Date.now();
+        const poll = function () {
+            if (forSerial !== serial) return;
+            let ready = false;
+            try {
+                ready = element.chLoaded && element.chLoaded() === true;
+            } catch (e) {
+                ready = false; // the host is not answering yet
+            }
+            if (ready) {
+                let total = 0;
+                try {
+                    element.chLoop(looping);
+                    total = element.chTotal();
+                } catch (e) {
+                    total = 0;
+                }
+                if (bridge) bridge.loaded(forSerial, total, true);
+            } else if (Date.now() - started > levelLoadLimitMs) {
+                fail(forSerial, "ролик не загрузился");
+            } else {
+                setTimeout(poll, 50);
+            }
+        };
+        poll();
+    }
+
+    function load(args) {
+        ++serial;
+        const forSerial = serial;
+        showMessage("");
+        const stage = document.getElementById("stage");
+        if (player) {
+            try {
+                player.remove();
+            } catch (e) { /* already gone */ }
+        }
+        player = null;
+        document.body.style.background = args.background;
+        hosted = !!args.host;
+        const element = window.RufflePlayer.newest().createPlayer();
+        player = element;
+        stage.appendChild(element);
+        watchForPanic(element, forSerial);
+        const api = element.ruffle();
+        api.addFSCommandHandler(function (command, parameters) {
+            if (forSerial === serial && bridge)
+                bridge.fsCommand(String(command), parameters == null ? "" : String(parameters));
+        });
+        element.addEventListener("loadedmetadata", function () {
+            if (forSerial !== serial) return;
+            if (hosted) {
+                waitForLevel(element, forSerial);
+            } else {
+                const data = api.metadata || {};
+                if (bridge) bridge.loaded(forSerial, data.numFrames || 0, false);
+            }
+        });
+        const movie = decode(args.movie);
+        const options = Object.assign({}, config, {
+            swfFileName: args.name,
+            backgroundColor: args.background,
+        });
+        if (hosted) {
+            const url = URL.createObjectURL(
+                new Blob([movie], { type: "application/x-shockwave-flash" }));
+            options.data = decode(args.host);
+            options.parameters = { movie: url };
+        } else {
+            options.data = movie;
+        }
+        try {
+            Promise.resolve(api.load(options)).catch(function (e) {
+                fail(forSerial, "эмулятор не загрузил его: " + e);
+            });
+        } catch (e) {
+            fail(forSerial, "эмулятор не загрузил его: " + e);
+        }
+    }
+
+    function call(name, argument) {
+        if (!player || !hosted) return undefined;
+        try {
+            return argument === undefined ? player[name]() : player[name](argument);
+        } catch (e) {
+            return undefined; // the host is busy or gone; the next poll tells
+        }
+    }
+
+    window.chitalka = {
+        load: load,
+        showMessage: showMessage,
+        play: function () {
+            if (hosted) call("chPlay");
+            else if (player) player.ruffle().resume();
+        },
+        stop: function () {
+            if (hosted) call("chStop");
+            else if (player) player.ruffle().suspend();
+        },
+        gotoFrame: function (frame) {
+            call("chGoto", frame);
+        },
+        setLoop: function (loop) {
+            looping = loop;
+            call("chLoop", loop);
+        },
+        // [current frame, playing]; the frame is -1 where it cannot be known.
+        state: function () {
+            if (!player) return [-1, false];
+            if (!hosted) return [-1, !player.ruffle().suspended];
+            const frame = call("chCurrent");
+            const playing = call("chPlaying");
+            if (typeof frame !== "number") return null;
+            return [frame, playing === true];
+        },
+    };
+
+    new QWebChannel(qt.webChannelTransport, function (channel) {
+        bridge = channel.objects.bridge;
+        bridge.pageReady();
+    });
+})();
