@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
@@ -29,7 +30,8 @@ constexpr int kPollMs = 150;
 
 // What a movie's page may request: its own files under the assets folder, the movie handed to it
 // as a blob, and data: URLs. Everything else (the network, other local files) is refused and
-// noted on the log, so that a disc author sees what a movie tried.
+// noted on the log, so that a disc author sees what a movie tried. Remote URLs are refused by the
+// engine even before this (local content may not reach remote URLs, in the profile below).
 class TAssetInterceptor final : public QWebEngineUrlRequestInterceptor {
 public:
     TAssetInterceptor(const QString& assetsDir, QObject* parent)
@@ -130,10 +132,11 @@ protected:
         return false;
     }
     QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
-    // The emulator's console chatter is not the reader's; its errors surface as our messages.
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+    // The emulator's console chatter is not the reader's; its failures surface as our messages.
+    // CHITALKA_FLASH_CONSOLE=1 shows it, for whoever looks into a movie that misbehaves.
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message,
                                   int line, const QString& source) override {
-        if (level == ErrorMessageLevel && qEnvironmentVariableIsSet("CHITALKA_FLASH_CONSOLE"))
+        if (qEnvironmentVariableIsSet("CHITALKA_FLASH_CONSOLE"))
             qWarning("chitalka-flash: %s (%s:%d)", qPrintable(message), qPrintable(source), line);
     }
 
@@ -241,6 +244,7 @@ void TWebMovieBackend::Load(const std::string& hostPath) {
         return failLater(error);
 
     QJsonObject args;
+    args[QStringLiteral("serial")] = serial;
     args[QStringLiteral("name")] = QFileInfo(path).fileName();
     args[QStringLiteral("background")] = Colour(header);
     args[QStringLiteral("movie")] = QString::fromLatin1(movie.toBase64());

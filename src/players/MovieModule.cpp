@@ -14,9 +14,16 @@ TMovieFactory& Factory() {
     return factory;
 }
 
+QString& FolderOverride() {
+    static QString folder;
+    return folder;
+}
+
 // The module and its web assets: beside the program while it runs from its build folder, in
 // ../lib/chitalka once installed.
 QString ModuleFolder() {
+    if (!FolderOverride().isEmpty())
+        return FolderOverride();
     const QDir programDir(QCoreApplication::applicationDirPath());
     const QString installed = programDir.absoluteFilePath(QStringLiteral("../lib/chitalka"));
     if (QFileInfo::exists(installed + QStringLiteral("/flash")))
@@ -28,6 +35,10 @@ QString ModuleFolder() {
 
 void SetMovieFactory(TMovieFactory factory) {
     Factory() = std::move(factory);
+}
+
+void SetMovieModuleFolder(const std::string& hostFolder) {
+    FolderOverride() = QDir::cleanPath(QString::fromStdString(hostFolder));
 }
 
 std::unique_ptr<TMovieBackend> CreateMovieBackend(QWidget* parent, std::string& error) {

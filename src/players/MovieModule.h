@@ -20,6 +20,9 @@ std::unique_ptr<TMovieBackend> CreateMovieBackend(QWidget* parent, std::string& 
 
 // Replaces the module (nullptr restores it).
 void SetMovieFactory(TMovieFactory factory);
+// The folder holding the module and its "flash" assets when it is not the program's own (test
+// programs run from their own folders). Takes effect before the module's first use.
+void SetMovieModuleFolder(const std::string& hostFolder);
 
 // The module's entry point: a player whose web page and emulator come from assetsDir (a UTF-8
 // host path). Returns nullptr with error (UTF-8, up to errorSize bytes) on failure.

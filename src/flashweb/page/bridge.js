@@ -1,7 +1,7 @@
 // The page side of the reader's movie player. The reader calls window.chitalka.* (runJavaScript)
 // and hears back through the web channel's "bridge" object: pageReady(), loaded(serial, frames,
 // canSeek), failed(serial, reason) and fsCommand(command, arguments). A load's serial lets the
-// reader ignore what a replaced movie still reports.
+// reader ignore what a replaced movie still reports; the reader numbers its loads.
 (function () {
     "use strict";
 
@@ -103,7 +103,7 @@
     }
 
     function load(args) {
-        ++serial;
+        serial = args.serial;
         const forSerial = serial;
         showMessage("");
         const stage = document.getElementById("stage");

@@ -1,0 +1,212 @@
+// The real movie player: the module, its web page and the Flash emulator, offscreen, on the
+// test movies the SWF writer made. Waits are bounded; nothing here measures speed.
+#include "players/MovieModule.h"
+
+#include "common/TestSupport.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kWaitLimitMs = 20000;
+
+// Runs the event loop until done() holds or the limit passes; returns done().
+bool WaitFor(const std::function<bool()>& done, int limitMs = kWaitLimitMs) {
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(20);
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+// Lets the page and the state polls run for a while.
+void Settle(int ms) {
+    WaitFor([] { return false; }, ms);
+}
+
+std::vector<std::string>& Refusals() {
+    static std::vector<std::string> refusals;
+    return refusals;
+}
+
+void RecordRefusals(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtWarningMsg && message.contains(QStringLiteral("refused")))
+        Refusals().push_back(message.toStdString());
+}
+
+class FlashPlayer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { SetMovieModuleFolder(BinaryDir()); }
+
+    void SetUp() override {
+        Parent = std::make_unique<QWidget>();
+        Parent->resize(320, 240);
+        std::string error;
+        Player = CreateMovieBackend(Parent.get(), error);
+        ASSERT_TRUE(Player) << error;
+        Player->View()->setGeometry(0, 0, 320, 240);
+        Parent->show();
+        Player->OnLoaded = [this] { ++LoadedCount; };
+        Player->OnError = [this](const std::string& message) {
+            Errors.push_back(cp1251::ToUtf8(message));
+        };
+        Player->OnFSCommand = [this](const std::string& command, const std::string& arguments) {
+            Commands.emplace_back(cp1251::ToUtf8(command), cp1251::ToUtf8(arguments));
+        };
+    }
+    void TearDown() override {
+        Player.reset();
+        Parent.reset();
+    }
+
+    bool LoadFixture(const std::string& name) {
+        Player->Load(FixturePath("flash/" + name));
+        return WaitFor([this] { return LoadedCount > 0 || !Errors.empty(); });
+    }
+    bool HasCommand(const std::string& command, const std::string& arguments) const {
+        for (const auto& c : Commands)
+            if (c.first == command && c.second == arguments)
+                return true;
+        return false;
+    }
+
+    std::unique_ptr<QWidget> Parent;
+    std::unique_ptr<TMovieBackend> Player;
+    int LoadedCount = 0;
+    std::vector<std::string> Errors;
+    std::vector<std::pair<std::string, std::string>> Commands;
+};
+
+TEST_F(FlashPlayer, CountsFramesGoesToAFrameAndStopHoldsIt) {
+    ASSERT_TRUE(LoadFixture("frames30.swf"));
+    ASSERT_TRUE(Errors.empty()) << Errors.front();
+    EXPECT_TRUE(Player->IsLoaded());
+    EXPECT_TRUE(Player->CanSeek());
+    EXPECT_EQ(Player->FrameCount(), 30);
+    EXPECT_TRUE(Player->IsPlaying());
+
+    Player->Stop();
+    Player->GotoFrame(9);
+    EXPECT_EQ(Player->CurrentFrame(), 9);
+    EXPECT_FALSE(Player->IsPlaying());
+    // The movie itself reports the frame once polled, and a stopped movie stays on it.
+    Settle(1000);
+    EXPECT_EQ(Player->CurrentFrame(), 9);
+    EXPECT_FALSE(Player->IsPlaying());
+
+    Player->Play();
+    EXPECT_TRUE(Player->IsPlaying());
+    EXPECT_TRUE(WaitFor([this] { return Player->CurrentFrame() > 9; }));
+    EXPECT_TRUE(Player->IsPlaying());
+    EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(FlashPlayer, FSCommandsArriveWithAndWithoutArguments) {
+    ASSERT_TRUE(LoadFixture("frames30.swf"));
+    EXPECT_TRUE(WaitFor([this] { return HasCommand("hello", "мир") && HasCommand("tick", ""); }));
+}
+
+TEST_F(FlashPlayer, ActionScript3MoviePlaysWithoutSeeking) {
+    ASSERT_TRUE(LoadFixture("as3.swf"));
+    ASSERT_TRUE(Errors.empty()) << Errors.front();
+    EXPECT_FALSE(Player->CanSeek());
+    EXPECT_EQ(Player->FrameCount(), 10);
+    Player->GotoFrame(5); // nothing to drive: ignored
+    EXPECT_EQ(Player->CurrentFrame(), 0);
+    Player->Stop();
+    EXPECT_FALSE(Player->IsPlaying());
+    Settle(500);
+    EXPECT_FALSE(Player->IsPlaying());
+    Player->Play();
+    Settle(500);
+    EXPECT_TRUE(Player->IsPlaying());
+}
+
+TEST_F(FlashPlayer, BrokenAndMissingMoviesGiveTheReadersMessage) {
+    const struct {
+        std::string path;
+        std::string expected;
+    } cases[] = {
+        {FixturePath("flash/bad.swf"), "Не удалось показать ролик bad.swf: "},
+        {FixturePath("flash/absent.swf"), "Не удалось показать ролик absent.swf: файл не найден"},
+    };
+    for (const auto& c : cases) {
+        Errors.clear();
+        Player->Load(c.path);
+        ASSERT_TRUE(WaitFor([this] { return !Errors.empty(); })) << c.path;
+        EXPECT_EQ(Errors.front().rfind(c.expected, 0), 0u) << Errors.front();
+        EXPECT_FALSE(Player->IsLoaded());
+    }
+    // The player goes on working after a failure.
+    EXPECT_EQ(LoadedCount, 0);
+    Errors.clear();
+    ASSERT_TRUE(LoadFixture("frames30.swf"));
+    EXPECT_EQ(Player->FrameCount(), 30);
+}
+
+// A movie of one frame whose actions reach for the network and for a local file outside the
+// player's folder.
+std::string GreedyMovie() {
+    const auto le16 = [](std::size_t v) {
+        return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
+    };
+    const auto getUrl = [&](const std::string& url, const std::string& target) {
+        const std::string body = url + '\0' + target + '\0';
+        return std::string("\x83") + le16(body.size()) + body;
+    };
+    const std::string actions = getUrl("http://example.com/", "_blank") +
+                                getUrl("http://example.com/movie.swf", "_level6") +
+                                getUrl("file:///etc/passwd", "_level5") + std::string(1, '\0');
+    const std::string doAction = le16(12 << 6 | 0x3F) + std::string{
+        static_cast<char>(actions.size()), 0, 0, 0} + actions;
+    // 100x100 pixels (2000 twips, 13-bit fields), 12 fps, one frame.
+    const std::string rect("\x68\x00\x0F\xA0\x00\x03\xE8\x00", 8);
+    const std::string tags = le16(9 << 6 | 3) + "\x20\x40\x60" + doAction + le16(1 << 6) +
+                             std::string(2, '\0');
+    const std::string body = rect + le16(0x0C00) + le16(1) + tags;
+    const std::size_t length = 8 + body.size();
+    return std::string("FWS\x08", 4) + le16(length & 0xFFFF) + le16(length >> 16) + body;
+}
+
+TEST_F(FlashPlayer, MoviesReachNeitherTheNetworkNorLocalFiles) {
+    TTempDir dir;
+    const auto movie = dir.Write("greedy.swf", GreedyMovie());
+    Refusals().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(RecordRefusals);
+    Player->Load(movie.string());
+    const auto refused = [](const std::string& what) {
+        for (const auto& r : Refusals())
+            if (r.find(what) != std::string::npos)
+                return true;
+        return false;
+    };
+    // The network is refused by the engine before the filter sees it; the local file reaches the
+    // filter and is refused there.
+    const bool refusedFile = WaitFor([&] { return refused("file:///etc/passwd"); });
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(refusedFile) << ::testing::PrintToString(Refusals());
+    EXPECT_TRUE(Errors.empty());
+    EXPECT_EQ(LoadedCount, 1);
+    // The page is still the player's, showing the movie.
+    EXPECT_TRUE(Player->IsLoaded());
+    EXPECT_EQ(Player->FrameCount(), 1);
+}
+
+} // namespace
