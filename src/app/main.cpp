@@ -120,6 +120,9 @@ int RunReader(int argc, char** argv, const TCommandLine& line) {
     // Printing to a file needs no screen: it runs where there is none.
     if (!line.Print.empty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The movie player's web engine, loaded later as a module, wants contexts shared from the
+    // start; the attribute itself loads nothing.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("chitalka"));
     QApplication::setApplicationDisplayName(QStringLiteral("Chitalka"));

@@ -162,6 +162,9 @@ TWebMovieBackend::TWebMovieBackend(QWidget* parent, const QString& assetsDir)
     ViewWidget = new QWebEngineView(parent);
     ViewWidget->setContextMenuPolicy(Qt::NoContextMenu);
     ViewWidget->setPage(Page);
+    // Shown with its parent: a hidden page runs no movie, and a movie that does not run never
+    // finishes loading into the host.
+    ViewWidget->show();
 
     connect(&Bridge, &TMovieBridge::PageReady, this, [this] {
         PageReady = true;

@@ -74,9 +74,14 @@
             attributes: true, attributeFilter: ["class"] });
     }
 
+    // A hidden page does not run the movie, so only visible time counts against the limit.
     function waitForLevel(element, forSerial) {
-        const started = Date.now();
+        let waited = 0;
+        let last = Date.now();
         const poll = function () {
+            const now = Date.now();
+            if (document.visibilityState === "visible") waited += now - last;
+            last = now;
             if (forSerial !== serial) return;
             let ready = false;
             try {
@@ -93,7 +98,7 @@
                     total = 0;
                 }
                 if (bridge) bridge.loaded(forSerial, total, true);
-            } else if (Date.now() - started > levelLoadLimitMs) {
+            } else if (waited > levelLoadLimitMs) {
                 fail(forSerial, "ролик не загрузился");
             } else {
                 setTimeout(poll, 50);
