@@ -110,12 +110,31 @@ TEST_F(FlashPlayer, CountsFramesGoesToAFrameAndStopHoldsIt) {
     Settle(1000);
     EXPECT_EQ(Player->CurrentFrame(), 9);
     EXPECT_FALSE(Player->IsPlaying());
+    // Once the stopped player rests, a go-to-frame still moves the movie.
+    Player->GotoFrame(20);
+    Settle(1000);
+    EXPECT_EQ(Player->CurrentFrame(), 20);
+    EXPECT_FALSE(Player->IsPlaying());
+    Player->GotoFrame(9);
 
     Player->Play();
     EXPECT_TRUE(Player->IsPlaying());
     EXPECT_TRUE(WaitFor([this] { return Player->CurrentFrame() > 9; }));
     EXPECT_TRUE(Player->IsPlaying());
     EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(FlashPlayer, LoopDecidesWhatHappensAtTheLastFrame) {
+    ASSERT_TRUE(LoadFixture("frames30.swf"));
+    // Without loop the movie stops on its last frame.
+    Player->GotoFrame(25);
+    EXPECT_TRUE(WaitFor([this] { return !Player->IsPlaying(); }));
+    EXPECT_EQ(Player->CurrentFrame(), 29);
+    // With loop it runs on from the first frame.
+    Player->SetLoop(true);
+    Player->Play();
+    EXPECT_TRUE(WaitFor([this] { return Player->CurrentFrame() < 25; }));
+    EXPECT_TRUE(Player->IsPlaying());
 }
 
 TEST_F(FlashPlayer, FSCommandsArriveWithAndWithoutArguments) {

@@ -112,6 +112,8 @@
         const forSerial = serial;
         showMessage("");
         const stage = document.getElementById("stage");
+        clearTimeout(restTimer);
+        restTimer = 0;
         if (player) {
             try {
                 player.remove();
@@ -169,19 +171,49 @@
         }
     }
 
+    // A stopped movie in the host still costs the emulator a full redraw every frame, so the
+    // emulator itself rests shortly after a stop, once the frame shown is drawn; it wakes for a
+    // go-to-frame and rests again. The host still answers while it rests.
+    const restDelayMs = 300;
+    let restTimer = 0;
+
+    function wake() {
+        clearTimeout(restTimer);
+        restTimer = 0;
+        if (player) player.ruffle().resume();
+    }
+
+    function restSoon() {
+        clearTimeout(restTimer);
+        const resting = player;
+        restTimer = setTimeout(function () {
+            restTimer = 0;
+            if (player === resting && player && call("chPlaying") === false)
+                player.ruffle().suspend();
+        }, restDelayMs);
+    }
+
     window.chitalka = {
         load: load,
         showMessage: showMessage,
         play: function () {
-            if (hosted) call("chPlay");
-            else if (player) player.ruffle().resume();
+            wake();
+            call("chPlay");
         },
         stop: function () {
-            if (hosted) call("chStop");
-            else if (player) player.ruffle().suspend();
+            if (hosted) {
+                call("chStop");
+                restSoon();
+            } else if (player) {
+                player.ruffle().suspend();
+            }
         },
         gotoFrame: function (frame) {
+            if (!hosted) return;
+            const stopped = call("chPlaying") === false;
+            wake();
             call("chGoto", frame);
+            if (stopped) restSoon();
         },
         setLoop: function (loop) {
             looping = loop;
