@@ -168,8 +168,8 @@ TWebMovieBackend::TWebMovieBackend(QWidget* parent, const QString& assetsDir)
 
     connect(&Bridge, &TMovieBridge::PageReady, this, [this] {
         PageReady = true;
-        if (!PendingLoad.isEmpty())
-            RunScript(std::exchange(PendingLoad, QString()));
+        if (!PendingScript.isEmpty())
+            RunScript(std::exchange(PendingScript, QString()));
     });
     connect(&Bridge, &TMovieBridge::Loaded, this, &TWebMovieBackend::OnPageLoaded);
     connect(&Bridge, &TMovieBridge::Failed, this,
@@ -198,7 +198,8 @@ QWidget* TWebMovieBackend::View() {
 
 void TWebMovieBackend::RunScript(const QString& script) {
     if (!PageReady) {
-        PendingLoad = script; // only a load can come before the page; the rest need a movie
+        // Only a load or its failure can come before the page; the rest need a loaded movie.
+        PendingScript = script;
         return;
     }
     Page->runJavaScript(script);
@@ -213,9 +214,8 @@ void TWebMovieBackend::Fail(int serial, const std::string& reasonUtf8) {
     const std::string text =
         cp1251::FromUtf8("Не удалось показать ролик ") + MovieName + ": " +
         cp1251::FromUtf8(reasonUtf8);
-    if (PageReady)
-        Page->runJavaScript(QStringLiteral("chitalka.showMessage(%1)")
-                                .arg(JsonString(QString::fromStdString(cp1251::ToUtf8(text)))));
+    RunScript(QStringLiteral("chitalka.showMessage(%1)")
+                  .arg(JsonString(QString::fromStdString(cp1251::ToUtf8(text)))));
     if (OnError)
         OnError(text);
 }

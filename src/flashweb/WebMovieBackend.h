@@ -71,7 +71,7 @@ private:
     TMovieBridge Bridge;
     QTimer Poll;
     bool PageReady = false;
-    QString PendingLoad; // the load script waiting for the page
+    QString PendingScript; // a load or a message waiting for the page
     std::string MovieName; // the file's name (Windows-1251), for messages
     int Serial = 0;        // the current load
     int Commands = 0;      // bumped by every command: a poll begun before one is stale

@@ -179,12 +179,17 @@ bool ReadWithLayout(const std::string& bytes, TSwfHeader& header, TLayout& layou
     }
     header.Version = static_cast<std::uint8_t>(bytes[3]);
     const std::size_t declared = Le32(bytes, 4);
-    if (declared > kMaxMovieBytes || bytes.size() > kMaxMovieBytes) {
+    if (bytes.size() > kMaxMovieBytes) {
         error = "ролик больше 64 МБ";
         return false;
     }
-    if (declared < kFileHeaderSize) {
+    // An uncompressed movie's length is the file's own: a huge one is a broken header.
+    if (declared < kFileHeaderSize || (bytes[0] == 'F' && declared > kMaxMovieBytes)) {
         error = "в заголовке ролика неверная длина";
+        return false;
+    }
+    if (declared > kMaxMovieBytes) {
+        error = "распакованный ролик больше 64 МБ";
         return false;
     }
     if (bytes[0] == 'Z') {

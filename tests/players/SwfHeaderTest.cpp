@@ -174,6 +174,19 @@ TEST(SwfHeader, RefusesBrokenAndHostileFiles) {
     }
 }
 
+TEST(SwfHeader, TellsABrokenLengthFromALargeMovie) {
+    std::string fws = Fws(8, kMovieBody);
+    fws.replace(4, 4, Le32(0x7FFFFFFF));
+    std::string cws = Cws(8, kMovieBody);
+    cws.replace(4, 4, Le32(100u * 1024u * 1024u));
+    TSwfHeader header;
+    std::string error;
+    EXPECT_FALSE(ReadSwfHeader(fws, header, error));
+    EXPECT_EQ(error, "в заголовке ролика неверная длина");
+    EXPECT_FALSE(ReadSwfHeader(cws, header, error));
+    EXPECT_EQ(error, "распакованный ролик больше 64 МБ");
+}
+
 // The template as the movie writer lays it out: attributes, background, actions, one frame.
 const std::string kActions = Tag(12, std::string("\x07\x00", 2));
 const std::string kTemplate =
