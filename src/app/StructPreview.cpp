@@ -7,11 +7,14 @@
 #include "platform/Controls.h"
 #include "platform/MemoryServices.h"
 #include "platform/Modal.h"
+#include "players/SkFlash.h"
+#include "players/SkMedia.h"
 #include "strip/ListImg.h"
 #include "tables/SkHtmlGrid.h"
 #include "viewer/SkHtml.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QScopedValueRollback>
 
@@ -99,6 +102,49 @@ std::vector<std::string> DumpLines(const TSkStract& engine) {
     return lines;
 }
 
+std::vector<std::string> PlayerLines(const TSkStract& engine) {
+    std::vector<TSkMedia*> media;
+    std::vector<TSkFlash*> movies;
+    for (const auto& entry : engine.AllObjects()) {
+        if (auto* player = dynamic_cast<TSkMedia*>(entry.data()))
+            media.push_back(player);
+        else if (auto* movie = dynamic_cast<TSkFlash*>(entry.data()))
+            movies.push_back(movie);
+    }
+    const auto loading = [&] {
+        for (const TSkMedia* player : media)
+            if (!player->LoadFinished())
+                return true;
+        for (const TSkFlash* movie : movies)
+            if (!movie->LoadFinished())
+                return true;
+        return false;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (loading() && waited.elapsed() < kPlayerLoadWaitMs)
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+
+    std::vector<std::string> lines;
+    const auto line = [&](std::initializer_list<std::string> fields) {
+        std::string text;
+        for (const std::string& field : fields)
+            text += (text.empty() ? "" : "\t") + field;
+        lines.push_back(cp1251::ToUtf8(text));
+    };
+    for (const auto& entry : engine.AllObjects()) {
+        if (auto* player = dynamic_cast<TSkMedia*>(entry.data()))
+            line({"media", engine.SectionOf(player), player->FileName(),
+                  std::to_string(player->LengthMs()), std::to_string(player->PositionMs()),
+                  player->StateText()});
+        else if (auto* movie = dynamic_cast<TSkFlash*>(entry.data()))
+            line({"flash", engine.SectionOf(movie), movie->MovieFile(),
+                  std::to_string(movie->TotalFrames()), std::to_string(movie->CurrentFrame()),
+                  movie->Playing() ? "1" : "0"});
+    }
+    return lines;
+}
+
 namespace {
 
 // The page an HTML-based object shows once built, a line of the page a line of out, in UTF-8: a
@@ -147,6 +193,8 @@ int RunStructPreview(const TStructPreviewRequest& request, std::ostream& out, st
             status = PrintShownPage(*engine, request.HtmlObject, out, err);
         } else if (request.Dump) {
             for (const std::string& line : DumpLines(*engine))
+                out << line << '\n';
+            for (const std::string& line : PlayerLines(*engine))
                 out << line << '\n';
             out.flush();
         } else if (!request.Shot.empty()) {

@@ -72,3 +72,10 @@ int RunStructPreview(const TStructPreviewRequest& request, std::ostream& out, st
 // left, top, width, height, visible (1/0), enabled (1/0), separated by tabs, in UTF-8. The parent
 // is the nearest enclosing object of the engine, else the window's (form section's) name.
 std::vector<std::string> DumpLines(const TSkStract& engine);
+
+// Waits, at most kPlayerLoadWait, for the window's players to finish loading, then one line per
+// player in creation order, in UTF-8: "media", name, file, length in ms, position in ms, state
+// ("playing", "paused", "stopped" or "error"); "flash", name, movie, frame count, current frame,
+// playing (1/0). A player that failed has said why on the message stream.
+inline constexpr int kPlayerLoadWaitMs = 8000;
+std::vector<std::string> PlayerLines(const TSkStract& engine);

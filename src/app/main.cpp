@@ -39,6 +39,8 @@ int RunMainWindow(const TCommandLine& line, const std::string& shot) {
         if (line.Dump) {
             for (const std::string& text : DumpLines(*window.Engine))
                 std::cout << text << '\n';
+            for (const std::string& text : PlayerLines(*window.Engine))
+                std::cout << text << '\n';
             for (const std::string& text : window.StateLines())
                 std::cout << text << '\n';
             std::cout.flush();

@@ -13,7 +13,7 @@ using TRegisterFamily = void (*)(TObjectTypes&);
 const TRegisterFamily kFamilies[] = {
     RegisterButtonTypes, RegisterPanelTypes, RegisterHtmlType,
     RegisterSimpleTypes, RegisterTreeTypes,  RegisterInputTypes,
-    RegisterMenuType,    RegisterTableTypes, RegisterPictureTypes,
+    RegisterMenuType,    RegisterTableTypes, RegisterPictureTypes, RegisterPlayerTypes,
 };
 
 } // namespace

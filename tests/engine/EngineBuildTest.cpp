@@ -255,13 +255,13 @@ TEST_F(Build, EmptyOrMissingStructureFileIsSaidAndBuildsNothing) {
 
 TEST_F(Build, UnknownTypesGoToTheOwnerOrAreReported) {
     const std::string file = "[main]\ntype=form\n[w]\ntype=Wobble\nkey=1\n[nokind]\nleft=1\n"
-                             "[doc]\ntype=media\n[t]\ntype=flash\n[n]\ntype=none\n";
+                             "[doc]\ntype=video\n[t]\ntype=movie\n[n]\ntype=none\n";
     Make(file);
     EXPECT_EQ(Messages(), (std::vector<std::string>{
                               Report("MakeObject. Объект w имеет неизвестный тип wobble"),
                               Report("MakeObject. Объект nokind имеет неизвестный тип "),
-                              Report("MakeObject. Объект doc имеет неизвестный тип media"),
-                              Report("MakeObject. Объект t имеет неизвестный тип flash")}));
+                              Report("MakeObject. Объект doc имеет неизвестный тип video"),
+                              Report("MakeObject. Объект t имеет неизвестный тип movie")}));
     EXPECT_TRUE(Engine->AllObjects().empty());
 
     // With the owner's handler installed, the owner sees them and nothing is reported.
@@ -282,7 +282,7 @@ TEST_F(Build, UnknownTypesGoToTheOwnerOrAreReported) {
         }
     };
     Engine->LoadStructure();
-    EXPECT_EQ(seen, (std::vector<std::string>{"w:wobble", "nokind:", "doc:media", "t:flash"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"w:wobble", "nokind:", "doc:video", "t:movie"}));
     EXPECT_EQ(parentSeen, Page());
     EXPECT_EQ(linesSeen, (TStrings{"type=Wobble", "key=1"}));
     EXPECT_TRUE(Messages().empty());

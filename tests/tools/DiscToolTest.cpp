@@ -610,7 +610,7 @@ TEST_F(DiscToolTest, CheckFindsNothingOnTheDemoDisc) {
         EXPECT_EQ(r.Status, 0) << disc << "\n" << r.Out << r.Err;
         const auto lines = Lines(r.Out);
         ASSERT_EQ(lines.size(), 1u) << disc << "\n" << r.Out;
-        EXPECT_TRUE(Contains(lines[0], "clean: 8 structure files, 3 tree files, 44 essays"))
+        EXPECT_TRUE(Contains(lines[0], "clean: 9 structure files, 3 tree files, 44 essays"))
             << lines[0];
         EXPECT_EQ(r.Err, "") << disc;
     }

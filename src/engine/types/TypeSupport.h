@@ -50,3 +50,4 @@ void RegisterTreeTypes(TObjectTypes& types);
 void RegisterHtmlType(TObjectTypes& types);
 void RegisterTableTypes(TObjectTypes& types); // after the HTML view, whose keys it shares
 void RegisterPictureTypes(TObjectTypes& types);
+void RegisterPlayerTypes(TObjectTypes& types);

@@ -1,0 +1,185 @@
+#include "players/SkFlash.h"
+
+#include "archive/DiscFiles.h"
+#include "archive/Utils.h"
+#include "platform/Codec1251.h"
+#include "platform/Controls.h"
+#include "platform/HostPath.h"
+#include "platform/Services.h"
+#include "players/MovieModule.h"
+#include "players/TrackBarHook.h"
+
+#include <QSlider>
+
+#include <algorithm>
+
+namespace {
+
+std::string Ru(const char* utf8) {
+    return cp1251::FromUtf8(utf8);
+}
+
+} // namespace
+
+TSkFlash::TSkFlash(QWidget* parent) : QWidget(parent) {
+    MakeContainer(this);
+    Timer.setInterval(600);
+    connect(&Timer, &QTimer::timeout, this, [this] { Tick(); });
+    Backend = CreateMovieBackend(this, BackendError);
+    if (!Backend)
+        return;
+    if (QWidget* view = Backend->View()) {
+        view->setParent(this);
+        view->setGeometry(rect());
+        view->lower(); // the section's children stand over the movie
+        view->show();
+    }
+    Backend->OnLoaded = [this] { Loaded(); };
+    Backend->OnError = [this](const std::string& message) { Failed(message); };
+    Backend->OnFSCommand = [this](const std::string& command, const std::string& arguments) {
+        Send(command + "*" + arguments);
+    };
+    Backend->SetLoop(LoopOn);
+}
+
+TSkFlash::~TSkFlash() {
+    Timer.stop();
+    // The player goes before the widgets it paints into.
+    Backend.reset();
+}
+
+void TSkFlash::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (Backend && Backend->View())
+        Backend->View()->setGeometry(rect());
+}
+
+void TSkFlash::SetLoop(bool loop) {
+    LoopOn = loop;
+    if (Backend)
+        Backend->SetLoop(loop);
+}
+
+int TSkFlash::FrameNum() const {
+    return Backend ? Backend->CurrentFrame() : 0;
+}
+
+void TSkFlash::SetFrameNum(int frame) {
+    GotoFrame(frame);
+}
+
+bool TSkFlash::Playing() const {
+    return Backend && Backend->IsPlaying();
+}
+
+int TSkFlash::TotalFrames() const {
+    return Backend ? Backend->FrameCount() : 0;
+}
+
+void TSkFlash::Play() {
+    if (Backend)
+        Backend->Play();
+}
+
+void TSkFlash::Stop() {
+    if (Backend)
+        Backend->Stop();
+}
+
+void TSkFlash::GotoFrame(int frame) {
+    if (!Backend)
+        return;
+    // Past either end the movie control stayed where it was; the nearest frame is what a
+    // reader dragging a bar means.
+    const int last = std::max(0, Backend->FrameCount() - 1);
+    Backend->GotoFrame(std::clamp(frame, 0, last));
+}
+
+void TSkFlash::LoadMovie(const std::string& file, bool startAtFirstFrame) {
+    if (file.empty())
+        return;
+    const std::string full = ProgramPath(file);
+    const std::optional<std::string> host = DiscHostFile(full);
+    if (!host) {
+        // Outside the disc the refusal was shown already.
+        if (!IsOutsideDisc(full))
+            Dialogs().ShowMessage(Ru("Не найден файл ") + file);
+        return;
+    }
+    if (!Backend) {
+        Dialogs().ShowMessage(BackendError);
+        return;
+    }
+    Movie = full;
+    MovieHost = *host;
+    Finished = false;
+    Error.clear();
+    StartWhenLoaded = startAtFirstFrame;
+    Backend->Load(*host);
+    if (Bar)
+        Timer.start();
+}
+
+void TSkFlash::Loaded() {
+    Finished = true;
+    if (Bar)
+        Bar->setMaximum(Backend->FrameCount());
+    if (StartWhenLoaded) {
+        StartWhenLoaded = false;
+        GotoFrame(0);
+        Play();
+    }
+}
+
+void TSkFlash::Failed(const std::string& message) {
+    Finished = true;
+    Error = message;
+    Timer.stop();
+    Dialogs().ShowMessage(message);
+}
+
+void TSkFlash::BindTrackBar(QSlider* bar) {
+    Bar = bar;
+    if (!bar)
+        return;
+    HookTrackBar(
+        bar, this, [this] { SeekStart(); }, [this] { SeekEnd(); });
+}
+
+void TSkFlash::SeekStart() {
+    Timer.stop();
+    Stop();
+}
+
+void TSkFlash::SeekEnd() {
+    if (!Bar)
+        return;
+    GotoFrame(Bar->value() - 1);
+    Timer.start();
+    Play();
+    Send("flash_track*" + std::to_string(CurrentFrame()));
+}
+
+void TSkFlash::Tick() {
+    if (Bar && Bar->isEnabled())
+        Bar->setValue(CurrentFrame());
+}
+
+void TSkFlash::Send(const std::string& command) {
+    if (!OnAction)
+        return;
+    RHelpAction action;
+    action.Command = command;
+    const auto dispatch = OnAction; // the action may close the window and this object with it
+    dispatch(action);
+}
+
+void TSkFlash::ViewExternally() {
+    if (Movie.empty() || ProgramDriveKind() == dkCdRom)
+        return;
+    const auto viewer = Settings().ReadString("\\Software\\Tavrel\\Marovind", "ViewFlash");
+    if (viewer && !viewer->empty())
+        ShellOpen(*viewer, "\"" + MovieHost + "\" \"" + std::to_string(FrameNum()) + "\"", "open");
+    else
+        OpenDiscFile(Movie, "", "open", Ru("Не найден файл "));
+}

@@ -1,0 +1,204 @@
+// The "flash" object on a fake player: loading, the track bar's choreography, the timer, the
+// movie's commands and the flash_* actions, on windows built from small structure files.
+
+#include "engine/StructWindow.h"
+#include "players/FakeMovie.h"
+
+#include "SkinControl/SkSimple.h"
+#include "players/SkFlash.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr const char* kWindow = "[w]\ntype=form\nwidth=400\nheight=300\n"
+                                "[bar]\ntype=track_bar\nleft=0\ntop=260\nwidth=400\nheight=30\n";
+
+void Settle() {
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+// A left-button press or release at the bar's left end, where a dragging reader starts.
+void Mouse(QSlider* bar, QEvent::Type type) {
+    const QPointF at(2, bar->height() / 2.0);
+    QMouseEvent event(type, at, bar->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &event);
+}
+
+class FlashTest : public ::testing::Test {
+protected:
+    TFakeMovieGuard Movies;
+    TStructWindow Window;
+    std::vector<std::string> Actions;
+
+    void SetUp() override {
+        Window.File("movies/map.swf", "FWS");
+        Window.OnAction = [this](const RHelpAction& action) { Actions.push_back(action.Command); };
+    }
+    void Build(const std::string& flashKeys) {
+        Window.Build(std::string(kWindow) +
+                     "[movie]\ntype=flash\nleft=0\ntop=0\nwidth=400\n"
+                     "height=250\n" +
+                     flashKeys);
+        Settle();
+    }
+    TSkFlash* Flash() const { return Window.Find<TSkFlash>("movie"); }
+    TSkTrackBar* Bar() const { return Window.Find<TSkTrackBar>("bar"); }
+    std::vector<std::string>& Calls() { return Movies.State.Calls; }
+};
+
+TEST_F(FlashTest, TheLoadKeyLoadsTheDiscsMovieThenStartsAtTheFirstFrameWithTheBarSized) {
+    Build("track_bar=bar\nload=movies\\map.swf\nloop=true\n");
+    ASSERT_NE(Flash(), nullptr);
+    EXPECT_TRUE(Window.Messages().empty());
+    EXPECT_TRUE(Flash()->Loop());
+    EXPECT_EQ(Calls().back(), "play");
+    EXPECT_NE(std::find(Calls().begin(), Calls().end(), "goto 0"), Calls().end());
+    EXPECT_EQ(Calls().front(), "loop 0"); // made without looping, then the key
+    EXPECT_EQ(Bar()->maximum(), 30);
+    EXPECT_TRUE(Flash()->TimerActive());
+    EXPECT_TRUE(Flash()->LoadFinished());
+    EXPECT_NE(Flash()->MovieFile().find("map.swf"), std::string::npos);
+}
+
+TEST_F(FlashTest, WithoutABarTheTimerNeverRuns) {
+    Build("load=movies\\map.swf\n");
+    EXPECT_FALSE(Flash()->TimerActive());
+    Window.Run("flash_load*movie*movies\\map.swf");
+    Settle();
+    EXPECT_FALSE(Flash()->TimerActive());
+}
+
+TEST_F(FlashTest, ReleasingTheBarAtTenGoesOnFromFrameNineAndReportsTheFrame) {
+    Build("track_bar=bar\nload=movies\\map.swf\n");
+    Calls().clear();
+    Mouse(Bar(), QEvent::MouseButtonPress);
+    EXPECT_FALSE(Flash()->TimerActive());
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"stop"}));
+    Bar()->setValue(10); // dragged
+    Mouse(Bar(), QEvent::MouseButtonRelease);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"stop", "goto 9", "play"}));
+    EXPECT_TRUE(Flash()->TimerActive());
+    EXPECT_EQ(Actions, (std::vector<std::string>{"flash_track*9"}));
+}
+
+TEST_F(FlashTest, TheTimerMovesAnEnabledBarOnly) {
+    Build("track_bar=bar\nload=movies\\map.swf\n");
+    Movies.State.Frame = 17;
+    QTimer::singleShot(700, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    EXPECT_EQ(Bar()->value(), 17);
+    Bar()->setEnabled(false);
+    Movies.State.Frame = 21;
+    QTimer::singleShot(700, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    EXPECT_EQ(Bar()->value(), 17);
+}
+
+TEST_F(FlashTest, TheMoviesCommandsReachTheDispatcherAsOneActionEvenWithoutArguments) {
+    Build("load=movies\\map.swf\n");
+    ASSERT_NE(Movies.State.Player, nullptr);
+    std::vector<std::string> sent;
+    const auto dispatch = Flash()->OnAction;
+    Flash()->OnAction = [&](const RHelpAction& action) {
+        sent.push_back(action.Command);
+        dispatch(action);
+    };
+    Movies.State.Player->Command("chapter", "");
+    Movies.State.Player->Command("open", W("реки*2"));
+    EXPECT_EQ(Utf8Texts(sent), (std::vector<std::string>{"chapter*", "open*реки*2"}));
+    // Commands the dispatcher does not know go on to the window's owner.
+    EXPECT_EQ(Utf8Texts(Actions), (std::vector<std::string>{"chapter", "open*реки*2"}));
+}
+
+TEST_F(FlashTest, AMovieCommandIsCarriedOutAsACommandString) {
+    // A built-in command goes no further than the dispatcher.
+    Build("track_bar=bar\nload=movies\\map.swf\n");
+    Calls().clear();
+    Movies.State.Player->Command("flash_stop", "movie");
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"stop", "goto 0"}));
+    EXPECT_TRUE(Actions.empty());
+}
+
+TEST_F(FlashTest, PauseStopsAPlayingMovieAndResumesAStoppedOneAFrameBack) {
+    Build("load=movies\\map.swf\n");
+    Movies.State.Frame = 12;
+    Calls().clear();
+    Window.Run("flash_pause*movie");
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"stop"}));
+    Window.Run("flash_pause*movie");
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"stop", "goto 11", "play"}));
+    Calls().clear();
+    Window.Run("flash_stop*movie");
+    Window.Run("flash_play*movie");
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"stop", "goto 0", "play"}));
+}
+
+TEST_F(FlashTest, AMissingMovieIsNamedAndThePreviousOneStays) {
+    Build("load=movies\\map.swf\n");
+    Calls().clear();
+    Window.Run("flash_load*movie*movies\\gone.swf");
+    EXPECT_EQ(Window.Messages(), (std::vector<std::string>{"Не найден файл movies\\gone.swf"}));
+    EXPECT_NE(Flash()->MovieFile().find("map.swf"), std::string::npos);
+    // The play that follows a load still reaches the movie shown.
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"play"}));
+}
+
+TEST_F(FlashTest, AMovieOutsideTheDiscIsRefusedAndNotRead) {
+    Build("");
+    Window.Run("flash_load*movie*/etc/hostname");
+    ASSERT_EQ(Window.Messages().size(), 1u);
+    EXPECT_NE(Window.Messages()[0].find("вне диска"), std::string::npos) << Window.Messages()[0];
+    EXPECT_EQ(std::count_if(Calls().begin(), Calls().end(),
+                            [](const std::string& c) { return c.rfind("load", 0) == 0; }),
+              0);
+}
+
+TEST_F(FlashTest, APlayerThatFailsToLoadSaysWhyAndStopsTheBar) {
+    Movies.State.Fail = true;
+    Build("track_bar=bar\nload=movies\\map.swf\n");
+    EXPECT_EQ(Window.Messages(), (std::vector<std::string>{"broken movie"}));
+    EXPECT_FALSE(Flash()->TimerActive());
+    EXPECT_TRUE(Flash()->LoadFinished());
+    EXPECT_EQ(Flash()->LoadError(), "broken movie");
+}
+
+TEST_F(FlashTest, ViewingOutsideUsesTheConfiguredViewerWithMovieAndFrameElseTheDesktop) {
+    Build("load=movies\\map.swf\n");
+    Movies.State.Frame = 4;
+    Window.Run("flash_view*movie");
+    ASSERT_EQ(Window.ShellLog.Opened.size(), 1u);
+    EXPECT_NE(Window.ShellLog.Opened[0].File.find("map.swf"), std::string::npos);
+    EXPECT_EQ(Window.ShellLog.Opened[0].Verb, "open");
+
+    Window.Store.WriteString("\\Software\\Tavrel\\Marovind", "ViewFlash", "/usr/bin/viewer");
+    Window.Run("flash_view*movie");
+    ASSERT_EQ(Window.ShellLog.Opened.size(), 2u);
+    EXPECT_EQ(Window.ShellLog.Opened[1].File, "/usr/bin/viewer");
+    const std::string& parameters = Window.ShellLog.Opened[1].Parameters;
+    EXPECT_EQ(parameters.substr(parameters.size() - 3), "\"4\"");
+    EXPECT_EQ(parameters.front(), '"');
+    EXPECT_NE(parameters.find("map.swf\" "), std::string::npos);
+}
+
+TEST_F(FlashTest, WithoutThePlayerModuleALoadSaysSoAndNothingElseBreaks) {
+    SetMovieFactory([](QWidget*, std::string& error) -> std::unique_ptr<TMovieBackend> {
+        error = W("Проигрыватель Flash не установлен: нет модуля");
+        return nullptr;
+    });
+    Build("track_bar=bar\nload=movies\\map.swf\n");
+    EXPECT_EQ(Window.Messages(),
+              (std::vector<std::string>{"Проигрыватель Flash не установлен: нет модуля"}));
+    Window.Run("flash_pause*movie");
+    Window.Run("flash_stop*movie");
+    Window.Run("flash_view*movie");
+    EXPECT_TRUE(Window.ShellLog.Opened.empty());
+}
+
+} // namespace
