@@ -79,6 +79,8 @@ QWebEngineProfile* MovieProfile(const QString& assetsDir) {
         settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
         settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
         settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
+        // A movie's sound plays from the start, as it did; nobody clicks into the page first.
+        settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
     }
     return profile;
 }

@@ -34,6 +34,9 @@ int main(int argc, char** argv) {
                                                QFileDevice::ExeOwner);
             qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
         }
+        // The movie player's web engine wants contexts shared before the application exists, as
+        // the reader's own main has them; the attribute alone loads nothing.
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         app = std::make_unique<TTestApplication>(argc, argv);
     }
     return RUN_ALL_TESTS();
