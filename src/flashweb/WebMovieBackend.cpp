@@ -136,8 +136,8 @@ protected:
     QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
     // The emulator's console chatter is not the reader's; its failures surface as our messages.
     // CHITALKA_FLASH_CONSOLE=1 shows it, for whoever looks into a movie that misbehaves.
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message,
-                                  int line, const QString& source) override {
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int line,
+                                  const QString& source) override {
         if (qEnvironmentVariableIsSet("CHITALKA_FLASH_CONSOLE"))
             qWarning("chitalka-flash: %s (%s:%d)", qPrintable(message), qPrintable(source), line);
     }
@@ -213,9 +213,8 @@ void TWebMovieBackend::Fail(int serial, const std::string& reasonUtf8) {
     Loaded = false;
     Playing = false;
     Poll.stop();
-    const std::string text =
-        cp1251::FromUtf8("Не удалось показать ролик ") + MovieName + ": " +
-        cp1251::FromUtf8(reasonUtf8);
+    const std::string text = cp1251::FromUtf8("Не удалось показать ролик ") + MovieName + ": " +
+                             cp1251::FromUtf8(reasonUtf8);
     RunScript(QStringLiteral("chitalka.showMessage(%1)")
                   .arg(JsonString(QString::fromStdString(cp1251::ToUtf8(text)))));
     if (OnError)

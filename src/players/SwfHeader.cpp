@@ -211,16 +211,16 @@ bool ReadWithLayout(const std::string& bytes, TSwfHeader& header, TLayout& layou
 
 int SignedBits(std::int32_t value) {
     int bits = 1; // the sign
-    for (std::uint32_t magnitude =
-             value < 0 ? ~static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    for (std::uint32_t magnitude = value < 0 ? ~static_cast<std::uint32_t>(value)
+                                             : static_cast<std::uint32_t>(value);
          magnitude != 0; magnitude >>= 1)
         ++bits;
     return bits;
 }
 
 std::string WriteRect(const TSwfHeader& h) {
-    const int size = std::max({SignedBits(h.XMin), SignedBits(h.XMax), SignedBits(h.YMin),
-                               SignedBits(h.YMax)});
+    const int size =
+        std::max({SignedBits(h.XMin), SignedBits(h.XMax), SignedBits(h.YMin), SignedBits(h.YMax)});
     std::string out;
     std::uint32_t accumulator = 0;
     int filled = 0;

@@ -193,12 +193,11 @@ std::string GreedyMovie() {
     const std::string actions = getUrl("http://example.com/", "_blank") +
                                 getUrl("http://example.com/movie.swf", "_level6") +
                                 getUrl("file:///etc/passwd", "_level5") + std::string(1, '\0');
-    const std::string doAction = le16(12 << 6 | 0x3F) + std::string{
-        static_cast<char>(actions.size()), 0, 0, 0} + actions;
+    const std::string doAction = le16(12 << 6 | 0x3F) + le16(actions.size()) + le16(0) + actions;
     // 100x100 pixels (2000 twips, 13-bit fields), 12 fps, one frame.
     const std::string rect("\x68\x00\x0F\xA0\x00\x03\xE8\x00", 8);
-    const std::string tags = le16(9 << 6 | 3) + "\x20\x40\x60" + doAction + le16(1 << 6) +
-                             std::string(2, '\0');
+    const std::string tags =
+        le16(9 << 6 | 3) + "\x20\x40\x60" + doAction + le16(1 << 6) + std::string(2, '\0');
     const std::string body = rect + le16(0x0C00) + le16(1) + tags;
     const std::size_t length = 8 + body.size();
     return std::string("FWS\x08", 4) + le16(length & 0xFFFF) + le16(length >> 16) + body;

@@ -83,10 +83,9 @@ std::string Cws(int version, const std::string& body) {
 }
 
 // 320x240 at 10 frames a second, 30 frames, on a blue background.
-const std::string kMovieBody =
-    Body(Rect(0, 6400, 0, 4800), 0x0A00, 30,
-         Tag(69, std::string("\x00\x00\x00\x00", 4)) + Background(0x10, 0x20, 0xC0) +
-             kShowFrame + kEnd);
+const std::string kMovieBody = Body(Rect(0, 6400, 0, 4800), 0x0A00, 30,
+                                    Tag(69, std::string("\x00\x00\x00\x00", 4)) +
+                                        Background(0x10, 0x20, 0xC0) + kShowFrame + kEnd);
 
 void ExpectMovie(const TSwfHeader& h) {
     EXPECT_TRUE(h.Complete);
