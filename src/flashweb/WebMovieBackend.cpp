@@ -27,6 +27,9 @@ namespace {
 
 // How often the page is asked for the frame and whether the movie plays.
 constexpr int kPollMs = 150;
+// Base64 characters of the movie per script run (a multiple of 4: each part decodes alone).
+constexpr qsizetype kPartChars = 4 * 1024 * 1024;
+constexpr const char* kPageNotOpened = "страница проигрывателя не открылась";
 
 // What a movie's page may request: its own files under the assets folder, the movie handed to it
 // as a blob, and data: URLs. Everything else (the network, other local files) is refused and
@@ -170,8 +173,8 @@ TWebMovieBackend::TWebMovieBackend(QWidget* parent, const QString& assetsDir)
 
     connect(&Bridge, &TMovieBridge::PageReady, this, [this] {
         PageReady = true;
-        if (!PendingScript.isEmpty())
-            RunScript(std::exchange(PendingScript, QString()));
+        for (const QString& script : std::exchange(PendingScripts, {}))
+            Page->runJavaScript(script);
     });
     connect(&Bridge, &TMovieBridge::Loaded, this, &TWebMovieBackend::OnPageLoaded);
     connect(&Bridge, &TMovieBridge::Failed, this,
@@ -181,6 +184,23 @@ TWebMovieBackend::TWebMovieBackend(QWidget* parent, const QString& assetsDir)
                 if (OnFSCommand)
                     OnFSCommand(cp1251::FromUtf8(command.toStdString()),
                                 cp1251::FromUtf8(arguments.toStdString()));
+            });
+    // A page that did not open fails the movies given to it instead of keeping them waiting; a
+    // page whose process died fails the movie shown and opens again for the next one.
+    connect(Page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        PageOpenFailed = !ok;
+        if (!ok && Serial > 0)
+            Fail(Serial, kPageNotOpened);
+    });
+    connect(Page, &QWebEnginePage::renderProcessTerminated, this,
+            [this, home](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                if (status == QWebEnginePage::NormalTerminationStatus)
+                    return;
+                PageReady = false;
+                PendingScripts.clear();
+                if (Serial > 0)
+                    Fail(Serial, "процесс проигрывателя завершился");
+                Page->load(home);
             });
     Poll.setInterval(kPollMs);
     connect(&Poll, &QTimer::timeout, this, &TWebMovieBackend::PollState);
@@ -201,7 +221,7 @@ QWidget* TWebMovieBackend::View() {
 void TWebMovieBackend::RunScript(const QString& script) {
     if (!PageReady) {
         // Only a load or its failure can come before the page; the rest need a loaded movie.
-        PendingScript = script;
+        PendingScripts.append(script);
         return;
     }
     Page->runJavaScript(script);
@@ -215,6 +235,7 @@ void TWebMovieBackend::Fail(int serial, const std::string& reasonUtf8) {
     Poll.stop();
     const std::string text = cp1251::FromUtf8("Не удалось показать ролик ") + MovieName + ": " +
                              cp1251::FromUtf8(reasonUtf8);
+    PendingScripts.clear(); // what waited belonged to the failed load
     RunScript(QStringLiteral("chitalka.showMessage(%1)")
                   .arg(JsonString(QString::fromStdString(cp1251::ToUtf8(text)))));
     if (OnError)
@@ -224,6 +245,7 @@ void TWebMovieBackend::Fail(int serial, const std::string& reasonUtf8) {
 void TWebMovieBackend::Load(const std::string& hostPath) {
     const int serial = ++Serial;
     ++Commands;
+    PendingScripts.clear(); // a load waiting for the page is replaced
     Loaded = Seekable = Playing = false;
     Frames = Frame = 0;
     Poll.stop();
@@ -234,6 +256,8 @@ void TWebMovieBackend::Load(const std::string& hostPath) {
         QTimer::singleShot(0, this, [this, serial, reason] { Fail(serial, reason); });
     };
 
+    if (PageOpenFailed)
+        return failLater(kPageNotOpened);
     QFile file(path);
     if (!file.exists())
         return failLater("файл не найден");
@@ -251,7 +275,6 @@ void TWebMovieBackend::Load(const std::string& hostPath) {
     args[QStringLiteral("serial")] = serial;
     args[QStringLiteral("name")] = QFileInfo(path).fileName();
     args[QStringLiteral("background")] = Colour(header);
-    args[QStringLiteral("movie")] = QString::fromLatin1(movie.toBase64());
     // ActionScript 1/2 movies play inside the host, which gives frame control; ActionScript 3
     // movies and ones whose header cannot be read (LZMA) play as they are.
     if (header.Complete && !header.ActionScript3) {
@@ -264,10 +287,16 @@ void TWebMovieBackend::Load(const std::string& hostPath) {
         args[QStringLiteral("host")] =
             QString::fromLatin1(QByteArray::fromStdString(host).toBase64());
     }
-    const QString script =
-        QStringLiteral("chitalka.load(%1)")
-            .arg(QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact)));
-    RunScript(script);
+    // The movie goes over in parts: one script the size of a large movie would pass the limit
+    // of a message between the engine's processes.
+    const QByteArray base64 = movie.toBase64();
+    RunScript(QStringLiteral("chitalka.begin(%1)").arg(serial));
+    for (qsizetype at = 0; at < base64.size(); at += kPartChars)
+        RunScript(QStringLiteral("chitalka.part(%1,\"%2\")")
+                      .arg(serial)
+                      .arg(QLatin1String(base64.mid(at, kPartChars))));
+    RunScript(QStringLiteral("chitalka.load(%1)")
+                  .arg(QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact))));
 }
 
 void TWebMovieBackend::OnPageLoaded(int serial, int frames, bool canSeek) {

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <string>
@@ -71,10 +72,11 @@ private:
     TMovieBridge Bridge;
     QTimer Poll;
     bool PageReady = false;
-    QString PendingScript; // a load or a message waiting for the page
-    std::string MovieName; // the file's name (Windows-1251), for messages
-    int Serial = 0;        // the current load
-    int Commands = 0;      // bumped by every command: a poll begun before one is stale
+    bool PageOpenFailed = false;
+    QStringList PendingScripts; // a load (or its failure's message) waiting for the page
+    std::string MovieName;      // the file's name (Windows-1251), for messages
+    int Serial = 0;             // the current load
+    int Commands = 0;           // bumped by every command: a poll begun before one is stale
     bool Loaded = false;
     bool Seekable = false;
     bool Playing = false;

@@ -180,27 +180,38 @@ TEST_F(FlashPlayer, BrokenAndMissingMoviesGiveTheReadersMessage) {
     EXPECT_EQ(Player->FrameCount(), 30);
 }
 
-// A movie of one frame whose actions reach for the network and for a local file outside the
-// player's folder.
+std::string Le16(std::size_t value) {
+    return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
+}
+
+std::string LongTag(int code, const std::string& body) {
+    return Le16(static_cast<std::size_t>(code) << 6 | 0x3F) + Le16(body.size() & 0xFFFF) +
+           Le16(body.size() >> 16) + body;
+}
+
+// A movie of 100x100 pixels at 12 frames a second: the given tags, then its frames.
+std::string SmallMovie(const std::string& tags, int frames) {
+    // The frame rectangle: 13-bit fields, 0 to 2000 twips both ways.
+    const std::string rect("\x68\x00\x0F\xA0\x00\x03\xE8\x00", 8);
+    std::string body = rect + Le16(0x0C00) + Le16(static_cast<std::size_t>(frames)) +
+                       Le16(9 << 6 | 3) + "\x20\x40\x60" + tags;
+    for (int i = 0; i < frames; ++i)
+        body += Le16(1 << 6);
+    body += std::string(2, '\0');
+    const std::size_t length = 8 + body.size();
+    return std::string("FWS\x08", 4) + Le16(length & 0xFFFF) + Le16(length >> 16) + body;
+}
+
+// Actions that reach for the network and for a local file outside the player's folder.
 std::string GreedyMovie() {
-    const auto le16 = [](std::size_t v) {
-        return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
-    };
-    const auto getUrl = [&](const std::string& url, const std::string& target) {
+    const auto getUrl = [](const std::string& url, const std::string& target) {
         const std::string body = url + '\0' + target + '\0';
-        return std::string("\x83") + le16(body.size()) + body;
+        return std::string("\x83") + Le16(body.size()) + body;
     };
     const std::string actions = getUrl("http://example.com/", "_blank") +
                                 getUrl("http://example.com/movie.swf", "_level6") +
                                 getUrl("file:///etc/passwd", "_level5") + std::string(1, '\0');
-    const std::string doAction = le16(12 << 6 | 0x3F) + le16(actions.size()) + le16(0) + actions;
-    // 100x100 pixels (2000 twips, 13-bit fields), 12 fps, one frame.
-    const std::string rect("\x68\x00\x0F\xA0\x00\x03\xE8\x00", 8);
-    const std::string tags =
-        le16(9 << 6 | 3) + "\x20\x40\x60" + doAction + le16(1 << 6) + std::string(2, '\0');
-    const std::string body = rect + le16(0x0C00) + le16(1) + tags;
-    const std::size_t length = 8 + body.size();
-    return std::string("FWS\x08", 4) + le16(length & 0xFFFF) + le16(length >> 16) + body;
+    return SmallMovie(LongTag(12, actions), 1);
 }
 
 TEST_F(FlashPlayer, MoviesReachNeitherTheNetworkNorLocalFiles) {
@@ -225,6 +236,18 @@ TEST_F(FlashPlayer, MoviesReachNeitherTheNetworkNorLocalFiles) {
     // The page is still the player's, showing the movie.
     EXPECT_TRUE(Player->IsLoaded());
     EXPECT_EQ(Player->FrameCount(), 1);
+}
+
+TEST_F(FlashPlayer, LargeMovieArrivesWhole) {
+    // Binary data of 12 MB (a character the movie never places) makes a movie that reaches the
+    // page in several parts.
+    const std::string data = std::string{1, 0, 0, 0, 0, 0} + std::string(12 << 20, '\x5A');
+    TTempDir dir;
+    const auto movie = dir.Write("large.swf", SmallMovie(LongTag(87, data), 3));
+    Player->Load(movie.string());
+    ASSERT_TRUE(WaitFor([this] { return LoadedCount > 0 || !Errors.empty(); }));
+    ASSERT_TRUE(Errors.empty()) << Errors.front();
+    EXPECT_EQ(Player->FrameCount(), 3);
 }
 
 } // namespace

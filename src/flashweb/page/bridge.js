@@ -1,4 +1,5 @@
-// The page side of the reader's movie player. The reader calls window.chitalka.* (runJavaScript)
+// The page side of the reader's movie player. The reader calls window.chitalka.* (runJavaScript:
+// begin, part... and load for a movie; play, stop, gotoFrame, setLoop, state; showMessage)
 // and hears back through the web channel's "bridge" object: pageReady(), loaded(serial, frames,
 // canSeek), failed(serial, reason) and fsCommand(command, arguments). A load's serial lets the
 // reader ignore what a replaced movie still reports; the reader numbers its loads.
@@ -47,6 +48,24 @@
         if (forSerial !== serial || failedSerial === forSerial) return;
         failedSerial = forSerial;
         if (bridge) bridge.failed(forSerial, String(reason));
+    }
+
+    // The movie's bytes arrive in parts before its load.
+    let parts = [];
+    let partsSerial = -1;
+
+    function joinParts(forSerial) {
+        const chunks = partsSerial === forSerial ? parts : [];
+        parts = [];
+        let size = 0;
+        for (const chunk of chunks) size += chunk.length;
+        const bytes = new Uint8Array(size);
+        let at = 0;
+        for (const chunk of chunks) {
+            bytes.set(chunk, at);
+            at += chunk.length;
+        }
+        return bytes;
     }
 
     function decode(base64) {
@@ -140,7 +159,7 @@
                 if (bridge) bridge.loaded(forSerial, data.numFrames || 0, false);
             }
         });
-        const movie = decode(args.movie);
+        const movie = joinParts(forSerial);
         const options = Object.assign({}, config, {
             swfFileName: args.name,
             backgroundColor: args.background,
@@ -194,6 +213,13 @@
     }
 
     window.chitalka = {
+        begin: function (forSerial) {
+            parts = [];
+            partsSerial = forSerial;
+        },
+        part: function (forSerial, base64) {
+            if (forSerial === partsSerial) parts.push(decode(base64));
+        },
         load: load,
         showMessage: showMessage,
         play: function () {
