@@ -188,6 +188,8 @@ TWebMovieBackend::TWebMovieBackend(QWidget* parent, const QString& assetsDir)
     // A page that did not open fails the movies given to it instead of keeping them waiting; a
     // page whose process died fails the movie shown and opens again for the next one.
     connect(Page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (PageReady)
+            return; // a navigation refused later ends so too; the page stays
         PageOpenFailed = !ok;
         if (!ok && Serial > 0)
             Fail(Serial, kPageNotOpened);

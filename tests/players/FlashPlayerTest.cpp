@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -202,15 +203,37 @@ std::string SmallMovie(const std::string& tags, int frames) {
     return std::string("FWS\x08", 4) + Le16(length & 0xFFFF) + Le16(length >> 16) + body;
 }
 
-// Actions that reach for the network and for a local file outside the player's folder.
+std::string Action(int code, const std::string& body) {
+    return std::string(1, static_cast<char>(code)) + Le16(body.size()) + body;
+}
+
+std::string PushStrings(std::initializer_list<std::string> texts) {
+    std::string body;
+    for (const std::string& text : texts)
+        body += std::string(1, '\0') + text + '\0';
+    return Action(0x96, body);
+}
+
+// ExternalInterface.call(function, argument): the page's own functions, open to a movie.
+std::string CallPage(const std::string& function, const std::string& argument) {
+    const std::string two("\x07\x02\x00\x00\x00", 5); // the argument count, an integer
+    return PushStrings({argument, function}) + Action(0x96, two) + PushStrings({"flash"}) + "\x1C" +
+           PushStrings({"external"}) + "\x4E" + PushStrings({"ExternalInterface"}) + "\x4E" +
+           PushStrings({"call"}) + "\x52\x17";
+}
+
+// Actions that reach for the network, for a local file outside the player's folder and for
+// another page, by Flash's own means and through the page's scripts.
 std::string GreedyMovie() {
     const auto getUrl = [](const std::string& url, const std::string& target) {
-        const std::string body = url + '\0' + target + '\0';
-        return std::string("\x83") + Le16(body.size()) + body;
+        return Action(0x83, url + '\0' + target + '\0');
     };
-    const std::string actions = getUrl("http://example.com/", "_blank") +
-                                getUrl("http://example.com/movie.swf", "_level6") +
-                                getUrl("file:///etc/passwd", "_level5") + std::string(1, '\0');
+    const std::string actions =
+        getUrl("http://example.com/", "_blank") +
+        getUrl("http://example.com/movie.swf", "_level6") +
+        getUrl("file:///etc/passwd", "_level5") + CallPage("fetch", "file:///etc/hostname") +
+        CallPage("open", "http://example.com/window") +
+        CallPage("location.assign", "http://example.com/away") + std::string(1, '\0');
     return SmallMovie(LongTag(12, actions), 1);
 }
 
@@ -226,9 +249,12 @@ TEST_F(FlashPlayer, MoviesReachNeitherTheNetworkNorLocalFiles) {
                 return true;
         return false;
     };
-    // The network is refused by the engine before the filter sees it; the local file reaches the
-    // filter and is refused there.
-    const bool refusedFile = WaitFor([&] { return refused("file:///etc/passwd"); });
+    // The network is refused by the engine before the filter sees it; local files reach the
+    // filter and are refused there, and the page refuses to be navigated away.
+    const bool refusedFile = WaitFor([&] {
+        return refused("file:///etc/passwd") && refused("file:///etc/hostname") &&
+               refused("navigation was refused: http://example.com/away");
+    });
     qInstallMessageHandler(previous);
     EXPECT_TRUE(refusedFile) << ::testing::PrintToString(Refusals());
     EXPECT_TRUE(Errors.empty());
