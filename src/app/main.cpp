@@ -122,6 +122,10 @@ int RunReader(int argc, char** argv, const TCommandLine& line) {
     // Printing to a file needs no screen: it runs where there is none.
     if (!line.Print.empty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Sound and video play through GStreamer: Qt's other backend crashes in its audio thread
+    // without a sound server. Chosen before any multimedia object exists.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "gstreamer");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("chitalka"));
     QApplication::setApplicationDisplayName(QStringLiteral("Chitalka"));

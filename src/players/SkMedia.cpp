@@ -1,0 +1,249 @@
+#include "players/SkMedia.h"
+
+#include "SkinControl/SkSimple.h"
+#include "archive/DiscFiles.h"
+#include "platform/Codec1251.h"
+#include "platform/Modal.h"
+#include "platform/Services.h"
+
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionSlider>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// The bar counts milliseconds in an int: over three weeks of media.
+int BarValue(long long ms) {
+    return static_cast<int>(std::clamp<long long>(ms, 0, INT_MAX));
+}
+
+} // namespace
+
+TSkMedia::TSkMedia(QWidget* parent) : QWidget(parent) {
+    hide();
+    Timer.setInterval(kTimerMs);
+    QObject::connect(&Timer, &QTimer::timeout, this, [this] { Tick(); });
+}
+
+TSkMedia::~TSkMedia() {
+    Timer.stop();
+    if (Bar)
+        Bar->removeEventFilter(this);
+    Backend.reset();
+}
+
+bool TSkMedia::ExpectsVideo(const std::string& name) {
+    static const char* const kinds[] = {".avi",  ".mp4", ".m4v", ".mkv", ".webm", ".ogv", ".mov",
+                                        ".mpg",  ".mpeg", ".wmv", ".flv", ".3gp",  ".asf"};
+    const std::string lower = cp1251::Lower(name);
+    return std::any_of(std::begin(kinds), std::end(kinds), [&](const char* kind) {
+        const std::string ending(kind);
+        return lower.size() > ending.size() &&
+               lower.compare(lower.size() - ending.size(), ending.size(), ending) == 0;
+    });
+}
+
+TMediaBackend& TSkMedia::EnsurePlayer() {
+    if (!Backend) {
+        Backend = CreateMediaBackend(parentWidget());
+        Backend->OnLoaded = [this] { Opened(); };
+        Backend->OnLengthChanged = [this] {
+            if (Bar)
+                Bar->setMaximum(BarValue(Backend->Length()));
+        };
+        Backend->OnError = [this](const std::string& reason, bool opening) {
+            Failed(reason, opening);
+        };
+        Backend->OnEnd = [this] {
+            // The bar shows the end; nothing moves until the next play.
+            Tick();
+            Timer.stop();
+        };
+        Backend->OnNoVideo = [this] {
+            Dialogs().ShowMessage(cp1251::FromUtf8("Файл ") + File +
+                                  cp1251::FromUtf8(" показан без изображения: нет декодера "
+                                                   "видео, слышен только звук"));
+        };
+    }
+    return *Backend;
+}
+
+void TSkMedia::LoadMedia(const std::string& file) {
+    if (file.empty())
+        return;
+    File = file;
+    LoadFailed = false;
+    if (Backend)
+        Backend->Close();
+    // Media are played from the disk, never from the archive, and only the disc's own.
+    const TDiscFile found = LocateDiscHostFile(file); // relative names from the program folder
+    if (found.Place == TDiscPlace::Outside) {
+        LoadFailed = true;
+        ReportOutsideDisc(file);
+        return;
+    }
+    if (found.Place != TDiscPlace::HostFile) {
+        Failed(cp1251::FromUtf8("файл не найден"), true);
+        return;
+    }
+    EnsurePlayer().Load(found.HostPath, ExpectsVideo(found.HostPath));
+    if (Bar)
+        Timer.start();
+    PlayMedia();
+}
+
+void TSkMedia::Opened() {
+    if (Bar)
+        Bar->setMaximum(BarValue(Backend->Length()));
+}
+
+void TSkMedia::Failed(const std::string& reason, bool opening) {
+    LoadFailed = true;
+    Timer.stop();
+    const char* what = opening ? "Не удалось открыть файл " : "Ошибка при воспроизведении файла ";
+    Dialogs().ShowMessage(cp1251::FromUtf8(what) + File + ": " + reason);
+}
+
+void TSkMedia::PlayMedia() {
+    Timer.start();
+    if (Backend)
+        Backend->Play();
+}
+
+void TSkMedia::PauseMedia() {
+    if (Backend)
+        Backend->Pause();
+    Timer.stop();
+}
+
+void TSkMedia::StopMedia() {
+    Timer.stop();
+    if (Backend)
+        Backend->Stop();
+    if (Bar)
+        Bar->setValue(0);
+}
+
+void TSkMedia::BindTrackBar(TSkTrackBar* bar) {
+    if (Bar)
+        Bar->removeEventFilter(this);
+    Bar = bar;
+    BarPressed = false;
+    if (!Bar)
+        return;
+    Bar->installEventFilter(this);
+    if (Backend && Backend->IsOpen())
+        Bar->setMaximum(BarValue(Backend->Length()));
+}
+
+void TSkMedia::MediaSeekStart() {
+    Timer.stop();
+    // Held where it is while the bar moves; the release plays from the bar's place.
+    if (Backend)
+        Backend->Pause();
+    SendAction("media_track_down*");
+}
+
+void TSkMedia::MediaSeekEnd() {
+    const int position = Bar ? Bar->value() : 0;
+    if (Backend)
+        Backend->SetPosition(position);
+    PlayMedia();
+    SendAction("media_track_up*");
+}
+
+void TSkMedia::Tick() {
+    if (Bar && Backend)
+        Bar->setValue(BarValue(Backend->Position()));
+}
+
+void TSkMedia::SendAction(const char* prefix) {
+    if (!OnAction)
+        return;
+    RHelpAction action;
+    action.Command = prefix + std::to_string(Bar ? Bar->value() : 0);
+    const auto dispatch = OnAction; // an action may close the window, and this object with it
+    GuardedCall([&] { dispatch(action); });
+}
+
+long long TSkMedia::LengthMs() const {
+    return Backend ? Backend->Length() : 0;
+}
+
+long long TSkMedia::PositionMs() const {
+    return Backend ? Backend->Position() : 0;
+}
+
+std::string TSkMedia::StateText() const {
+    if (LoadFailed)
+        return "error";
+    switch (Backend ? Backend->State() : TMediaState::Stopped) {
+    case TMediaState::Playing:
+        return "playing";
+    case TMediaState::Paused:
+        return "paused";
+    case TMediaState::Stopped:
+        break;
+    }
+    return "stopped";
+}
+
+bool TSkMedia::LoadFinished() const {
+    return !Backend || !Backend->IsLoading();
+}
+
+// A press anywhere on the groove puts the handle there, so that a click seeks to the place
+// clicked rather than a page step on.
+void TSkMedia::MoveBarToPress(const QPoint& at) {
+    QStyleOptionSlider option;
+    option.initFrom(Bar);
+    option.orientation = Bar->orientation();
+    option.minimum = Bar->minimum();
+    option.maximum = Bar->maximum();
+    option.sliderPosition = Bar->sliderPosition();
+    option.sliderValue = Bar->value();
+    option.singleStep = Bar->singleStep();
+    option.pageStep = Bar->pageStep();
+    option.tickPosition = Bar->tickPosition();
+    const bool horizontal = option.orientation == Qt::Horizontal;
+    option.upsideDown = horizontal
+                            ? Bar->invertedAppearance() != (Bar->layoutDirection() == Qt::RightToLeft)
+                            : !Bar->invertedAppearance();
+    QStyle* style = Bar->style();
+    const QRect handle =
+        style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, Bar);
+    if (handle.contains(at))
+        return;
+    const QRect groove =
+        style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, Bar);
+    const int offset = horizontal ? at.x() - groove.x() - handle.width() / 2
+                                  : at.y() - groove.y() - handle.height() / 2;
+    const int span =
+        horizontal ? groove.width() - handle.width() : groove.height() - handle.height();
+    Bar->setValue(QStyle::sliderValueFromPosition(option.minimum, option.maximum, offset,
+                                                  std::max(span, 1), option.upsideDown));
+}
+
+bool TSkMedia::eventFilter(QObject* watched, QEvent* event) {
+    if (!Bar || watched != Bar.data())
+        return false;
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    if (!press && event->type() != QEvent::MouseButtonRelease)
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton || press == BarPressed)
+        return false;
+    BarPressed = press;
+    const QPointer<TSkTrackBar> bar = Bar;
+    if (press) {
+        MoveBarToPress(mouse->position().toPoint());
+        MediaSeekStart();
+    } else {
+        MediaSeekEnd();
+    }
+    // Gone with its window (an action closed it): the event has nowhere to go.
+    return bar.isNull();
+}
