@@ -25,7 +25,7 @@ int BarValue(long long ms) {
 TSkMedia::TSkMedia(QWidget* parent) : QWidget(parent) {
     hide();
     Timer.setInterval(kTimerMs);
-    QObject::connect(&Timer, &QTimer::timeout, this, [this] { Tick(); });
+    QObject::connect(&Timer, &QTimer::timeout, this, [this] { TimerTick(); });
 }
 
 TSkMedia::~TSkMedia() {
@@ -59,7 +59,7 @@ TMediaBackend& TSkMedia::EnsurePlayer() {
         };
         Backend->OnEnd = [this] {
             // The bar shows the end; nothing moves until the next play.
-            Tick();
+            TimerTick();
             Timer.stop();
         };
         Backend->OnNoVideo = [this] {
@@ -155,7 +155,7 @@ void TSkMedia::MediaSeekEnd() {
     SendAction("media_track_up*");
 }
 
-void TSkMedia::Tick() {
+void TSkMedia::TimerTick() {
     if (Bar && Backend)
         Bar->setValue(BarValue(Backend->Position()));
 }

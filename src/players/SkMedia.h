@@ -51,6 +51,8 @@ public:
     TSkTrackBar* TrackBar() const { return Bar; }
     bool TimerActive() const { return Timer.isActive(); }
     TMediaBackend* Player() const { return Backend.get(); }
+    // What the position timer does on each tick: the player's position to the bar.
+    void TimerTick();
 
     // Files whose kind promises a picture.
     static bool ExpectsVideo(const std::string& name);
@@ -59,7 +61,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Tick();
     void Opened();
     void Failed(const std::string& reason, bool opening);
     void SendAction(const char* prefix);
