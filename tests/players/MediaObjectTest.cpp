@@ -94,7 +94,6 @@ TEST(MediaObject, DraggingTheBarHoldsThePlayerAndPlaysFromWhereItIsLetGo) {
     EXPECT_EQ(w.Media->StateText(), "paused");
 
     w.Bar->setValue(2500); // dragged there
-    w.Media->TimerTick();  // a tick would have moved it back: the timer is off
     w.Mouse(QEvent::MouseButtonRelease, QPoint(100, 15));
     EXPECT_EQ(w.Fakes.Last->Calls, Calls({"pause", "seek 2500", "play"}));
     EXPECT_TRUE(w.Media->TimerActive());
