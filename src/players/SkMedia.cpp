@@ -49,13 +49,10 @@ bool TSkMedia::ExpectsVideo(const std::string& name) {
 TMediaBackend& TSkMedia::EnsurePlayer() {
     if (!Backend) {
         Backend = CreateMediaBackend(parentWidget());
-        Backend->OnLoaded = [this] { Opened(); };
-        Backend->OnLengthChanged = [this] {
-            if (Bar)
-                Bar->setMaximum(BarValue(Backend->Length()));
-        };
+        Backend->OnLoaded = [this] { SetBarLength(); };
+        Backend->OnLengthChanged = [this] { SetBarLength(); };
         Backend->OnError = [this](const std::string& reason, bool opening) {
-            Failed(reason, opening);
+            Failed(FailureText(reason, opening));
         };
         Backend->OnEnd = [this] {
             // The bar shows the end; nothing moves until the next play.
@@ -80,31 +77,35 @@ void TSkMedia::LoadMedia(const std::string& file) {
         Backend->Close();
     // Media are played from the disk, never from the archive, and only the disc's own.
     const TDiscFile found = LocateDiscHostFile(file); // relative names from the program folder
-    if (found.Place == TDiscPlace::Outside) {
-        LoadFailed = true;
-        ReportOutsideDisc(file);
-        return;
-    }
     if (found.Place != TDiscPlace::HostFile) {
-        Failed(cp1251::FromUtf8("файл не найден"), true);
+        Failed(found.Place == TDiscPlace::Outside
+                   ? OutsideDiscText(file)
+                   : FailureText(cp1251::FromUtf8("файл не найден"), true));
         return;
     }
     EnsurePlayer().Load(found.HostPath, ExpectsVideo(found.HostPath));
-    if (Bar)
-        Timer.start();
-    PlayMedia();
+    PlayMedia(); // once open; the bar takes the length then
 }
 
-void TSkMedia::Opened() {
-    if (Bar)
-        Bar->setMaximum(BarValue(Backend->Length()));
+void TSkMedia::SetBarLength() {
+    if (!Bar || !Backend || !Backend->IsOpen())
+        return;
+    const int length = BarValue(Backend->Length());
+    Bar->setMaximum(length);
+    // Keys and the wheel step through the media in tenths and hundredths, not milliseconds.
+    Bar->setPageStep(std::max(length / 10, 1));
+    Bar->setSingleStep(std::max(length / 100, 1));
 }
 
-void TSkMedia::Failed(const std::string& reason, bool opening) {
+std::string TSkMedia::FailureText(const std::string& reason, bool opening) const {
+    const char* what = opening ? "Не удалось открыть файл " : "Ошибка при воспроизведении файла ";
+    return cp1251::FromUtf8(what) + File + ": " + reason;
+}
+
+void TSkMedia::Failed(const std::string& message) {
     LoadFailed = true;
     Timer.stop();
-    const char* what = opening ? "Не удалось открыть файл " : "Ошибка при воспроизведении файла ";
-    Dialogs().ShowMessage(cp1251::FromUtf8(what) + File + ": " + reason);
+    Dialogs().ShowMessage(message);
 }
 
 void TSkMedia::PlayMedia() {
@@ -128,15 +129,24 @@ void TSkMedia::StopMedia() {
 }
 
 void TSkMedia::BindTrackBar(TSkTrackBar* bar) {
-    if (Bar)
+    if (Bar) {
         Bar->removeEventFilter(this);
+        QObject::disconnect(BarSteps);
+    }
     Bar = bar;
     BarPressed = false;
     if (!Bar)
         return;
     Bar->installEventFilter(this);
-    if (Backend && Backend->IsOpen())
-        Bar->setMaximum(BarValue(Backend->Length()));
+    // A step by key or wheel seeks at once; a drag seeks when it is let go.
+    BarSteps = QObject::connect(Bar, &QAbstractSlider::actionTriggered, this, [this](int action) {
+        if (BarPressed || action == QAbstractSlider::SliderMove ||
+            action == QAbstractSlider::SliderNoAction)
+            return;
+        if (Backend && Bar)
+            Backend->SetPosition(Bar->sliderPosition());
+    });
+    SetBarLength();
 }
 
 void TSkMedia::MediaSeekStart() {

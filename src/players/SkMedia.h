@@ -61,8 +61,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Opened();
-    void Failed(const std::string& reason, bool opening);
+    void SetBarLength();
+    std::string FailureText(const std::string& reason, bool opening) const;
+    void Failed(const std::string& message);
     void SendAction(const char* prefix);
     void MoveBarToPress(const QPoint& at);
     TMediaBackend& EnsurePlayer();
@@ -71,6 +72,7 @@ private:
     bool LoadFailed = false;
     bool BarPressed = false;
     QPointer<TSkTrackBar> Bar;
+    QMetaObject::Connection BarSteps;
     QTimer Timer;
     std::unique_ptr<TMediaBackend> Backend;
 };

@@ -10,6 +10,7 @@
 #include "players/SkMedia.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -106,6 +107,19 @@ TEST(MediaObject, DraggingTheBarHoldsThePlayerAndPlaysFromWhereItIsLetGo) {
                       Qt::RightButton, Qt::NoModifier);
     QApplication::sendEvent(w.Bar, &right);
     EXPECT_EQ(w.Handed.size(), 2u);
+}
+
+TEST(MediaObject, AKeyOnTheBarStepsThroughTheMediaAtOnce) {
+    TMediaWindow w;
+    w.PlaceOpened();
+    EXPECT_EQ(w.Bar->singleStep(), 50);
+    EXPECT_EQ(w.Bar->pageStep(), 500);
+    for (const auto& [key, position] : {std::pair{Qt::Key_Right, 50}, std::pair{Qt::Key_PageUp, 550}}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(w.Bar, &press);
+        EXPECT_EQ(w.Fakes.Last->Calls.back(), "seek " + std::to_string(position));
+    }
+    EXPECT_TRUE(w.Handed.empty()); // only the mouse sends the bar's actions
 }
 
 TEST(MediaObject, TheTimerCopiesThePositionWhilePlayingOnly) {
