@@ -36,10 +36,16 @@ std::unique_ptr<TMediaBackend> CreateMediaBackend(QWidget* display) {
     return std::make_unique<TQtMediaBackend>(display);
 }
 
-TQtMediaBackend::TQtMediaBackend(QWidget* display)
-    : Display(display), Player(std::make_unique<QMediaPlayer>()) {
+TQtMediaBackend::TQtMediaBackend(QWidget* display) : Display(display) {
+    MakePlayer();
+}
+
+void TQtMediaBackend::MakePlayer() {
+    Player = std::make_unique<QMediaPlayer>();
     Audio = new QAudioOutput(Player.get());
     Player->setAudioOutput(Audio);
+    if (Video)
+        Player->setVideoOutput(Video.data());
     QMediaPlayer* player = Player.get();
     QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player,
                      [this](QMediaPlayer::MediaStatus status) { StatusChanged(status); });
@@ -75,6 +81,10 @@ TQtMediaBackend::~TQtMediaBackend() {
 void TQtMediaBackend::Load(const std::string& hostPath, bool expectVideo) {
     // Cleared first: the same source again would be ignored, and the file must be read anew.
     Close();
+    // A player whose file failed may still deliver the rest of that failure: a fresh one
+    // answers for the new file alone (nothing plays on a failed one, so it goes at once).
+    if (Reported || Player->error() != QMediaPlayer::NoError)
+        MakePlayer();
     Reported = false;
     ExpectVideo = expectVideo;
     Loading = true;

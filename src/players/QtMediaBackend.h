@@ -44,6 +44,7 @@ public:
     static std::string ReasonText(QMediaPlayer::Error error, const QString& text);
 
 private:
+    void MakePlayer();
     void StatusChanged(QMediaPlayer::MediaStatus status);
     void Failed(QMediaPlayer::Error error, const QString& text);
     void Opens();

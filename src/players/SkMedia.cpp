@@ -5,10 +5,8 @@
 #include "platform/Codec1251.h"
 #include "platform/Modal.h"
 #include "platform/Services.h"
+#include "players/TrackBarHook.h"
 
-#include <QMouseEvent>
-#include <QStyle>
-#include <QStyleOptionSlider>
 
 #include <algorithm>
 #include <climits>
@@ -30,8 +28,6 @@ TSkMedia::TSkMedia(QWidget* parent) : QWidget(parent) {
 
 TSkMedia::~TSkMedia() {
     Timer.stop();
-    if (Bar)
-        Bar->removeEventFilter(this);
     Backend.reset();
 }
 
@@ -130,20 +126,18 @@ void TSkMedia::StopMedia() {
 
 void TSkMedia::BindTrackBar(TSkTrackBar* bar) {
     if (Bar) {
-        Bar->removeEventFilter(this);
+        UnhookTrackBar(Bar, this);
         QObject::disconnect(BarSteps);
     }
     Bar = bar;
-    BarPressed = false;
     if (!Bar)
         return;
-    Bar->installEventFilter(this);
+    HookTrackBar(
+        Bar, this, [this] { MediaSeekStart(); }, [this] { MediaSeekEnd(); });
     // A step by key or wheel seeks at once; a drag seeks when it is let go.
     BarSteps = QObject::connect(Bar, &QAbstractSlider::actionTriggered, this, [this](int action) {
-        if (BarPressed || action == QAbstractSlider::SliderMove ||
-            action == QAbstractSlider::SliderNoAction)
-            return;
-        if (Backend && Bar)
+        if (Bar && !Bar->isSliderDown() && action != QAbstractSlider::SliderMove &&
+            action != QAbstractSlider::SliderNoAction && Backend)
             Backend->SetPosition(Bar->sliderPosition());
     });
     SetBarLength();
@@ -203,57 +197,4 @@ std::string TSkMedia::StateText() const {
 
 bool TSkMedia::LoadFinished() const {
     return !Backend || !Backend->IsLoading();
-}
-
-// A press anywhere on the groove puts the handle there, so that a click seeks to the place
-// clicked rather than a page step on.
-void TSkMedia::MoveBarToPress(const QPoint& at) {
-    QStyleOptionSlider option;
-    option.initFrom(Bar);
-    option.orientation = Bar->orientation();
-    option.minimum = Bar->minimum();
-    option.maximum = Bar->maximum();
-    option.sliderPosition = Bar->sliderPosition();
-    option.sliderValue = Bar->value();
-    option.singleStep = Bar->singleStep();
-    option.pageStep = Bar->pageStep();
-    option.tickPosition = Bar->tickPosition();
-    const bool horizontal = option.orientation == Qt::Horizontal;
-    option.upsideDown = horizontal
-                            ? Bar->invertedAppearance() != (Bar->layoutDirection() == Qt::RightToLeft)
-                            : !Bar->invertedAppearance();
-    QStyle* style = Bar->style();
-    const QRect handle =
-        style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, Bar);
-    if (handle.contains(at))
-        return;
-    const QRect groove =
-        style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, Bar);
-    const int offset = horizontal ? at.x() - groove.x() - handle.width() / 2
-                                  : at.y() - groove.y() - handle.height() / 2;
-    const int span =
-        horizontal ? groove.width() - handle.width() : groove.height() - handle.height();
-    Bar->setValue(QStyle::sliderValueFromPosition(option.minimum, option.maximum, offset,
-                                                  std::max(span, 1), option.upsideDown));
-}
-
-bool TSkMedia::eventFilter(QObject* watched, QEvent* event) {
-    if (!Bar || watched != Bar.data())
-        return false;
-    const bool press = event->type() == QEvent::MouseButtonPress;
-    if (!press && event->type() != QEvent::MouseButtonRelease)
-        return false;
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton || press == BarPressed)
-        return false;
-    BarPressed = press;
-    const QPointer<TSkTrackBar> bar = Bar;
-    if (press) {
-        MoveBarToPress(mouse->position().toPoint());
-        MediaSeekStart();
-    } else {
-        MediaSeekEnd();
-    }
-    // Gone with its window (an action closed it): the event has nowhere to go.
-    return bar.isNull();
 }

@@ -57,20 +57,15 @@ public:
     // Files whose kind promises a picture.
     static bool ExpectsVideo(const std::string& name);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void SetBarLength();
     std::string FailureText(const std::string& reason, bool opening) const;
     void Failed(const std::string& message);
     void SendAction(const char* prefix);
-    void MoveBarToPress(const QPoint& at);
     TMediaBackend& EnsurePlayer();
 
     std::string File;
     bool LoadFailed = false;
-    bool BarPressed = false;
     QPointer<TSkTrackBar> Bar;
     QMetaObject::Connection BarSteps;
     QTimer Timer;

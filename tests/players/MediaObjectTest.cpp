@@ -101,8 +101,7 @@ TEST(MediaObject, DraggingTheBarHoldsThePlayerAndPlaysFromWhereItIsLetGo) {
     EXPECT_EQ(w.Handed.back(), "media_track_up*2500");
     EXPECT_EQ(w.Media->StateText(), "playing");
 
-    // A release without a press of its own, and other buttons, are the bar's alone.
-    w.Mouse(QEvent::MouseButtonRelease, QPoint(100, 15));
+    // Other buttons are the bar's alone.
     QMouseEvent right(QEvent::MouseButtonPress, QPointF(50, 15), QPointF(50, 15), Qt::RightButton,
                       Qt::RightButton, Qt::NoModifier);
     QApplication::sendEvent(w.Bar, &right);
@@ -267,7 +266,7 @@ TEST(MediaObject, ABarBoundToAnOpenPlayerTakesItsLength) {
     w.Fakes.Last->Opens(3000);
     w.Media->BindTrackBar(w.Bar);
     EXPECT_EQ(w.Bar->maximum(), 3000);
-    // Another bar takes over: the first is left alone.
+    // Unbound, the bar is left alone.
     w.Media->BindTrackBar(nullptr);
     w.Mouse(QEvent::MouseButtonPress, QPoint(150, 15));
     w.Mouse(QEvent::MouseButtonRelease, QPoint(150, 15));

@@ -250,7 +250,8 @@ TEST(RealMediaObject, AStructureFilesPlayerPlaysToTheEndWithItsBar) {
         << w.Messages()[0];
     EXPECT_EQ(media->StateText(), "error");
     w.Run("media_load*player*tone.wav");
-    ASSERT_TRUE(RunUntil([&] { return media->StateText() == "playing"; }));
+    ASSERT_TRUE(RunUntil([&] { return media->StateText() == "playing"; }))
+        << media->StateText() << " " << media->LoadFinished() << " " << media->PositionMs();
 }
 
 } // namespace
