@@ -1,6 +1,5 @@
 #include "players/SkMedia.h"
 
-#include "SkinControl/SkSimple.h"
 #include "archive/DiscFiles.h"
 #include "platform/Codec1251.h"
 #include "platform/Modal.h"

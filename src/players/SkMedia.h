@@ -3,6 +3,7 @@
 // in the object's parent container; an optional track bar shows the position in milliseconds
 // and seeks, and its presses and releases go to the dispatcher as actions.
 
+#include "SkinControl/SkSimple.h"
 #include "commands/HelpAction.h"
 #include "players/MediaBackend.h"
 
@@ -13,8 +14,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-
-class TSkTrackBar;
 
 class TSkMedia : public QWidget {
 public:
