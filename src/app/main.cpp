@@ -12,6 +12,7 @@
 #include "platform/HostPath.h"
 #include "platform/QtServices.h"
 #include "platform/QuitSignals.h"
+#include "players/QtMediaBackend.h"
 #include "print/PrintHelpers.h"
 #include "print/frmPreview.h"
 #include "viewer/SkHtml.h"
@@ -122,10 +123,7 @@ int RunReader(int argc, char** argv, const TCommandLine& line) {
     // Printing to a file needs no screen: it runs where there is none.
     if (!line.Print.empty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Sound and video play through GStreamer: Qt's other backend crashes in its audio thread
-    // without a sound server. Chosen before any multimedia object exists.
-    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
-        qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    ChooseMediaBackend(); // before any multimedia object exists
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("chitalka"));
     QApplication::setApplicationDisplayName(QStringLiteral("Chitalka"));

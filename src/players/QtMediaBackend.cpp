@@ -36,7 +36,13 @@ std::unique_ptr<TMediaBackend> CreateMediaBackend(QWidget* display) {
     return std::make_unique<TQtMediaBackend>(display);
 }
 
+void ChooseMediaBackend() {
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "gstreamer");
+}
+
 TQtMediaBackend::TQtMediaBackend(QWidget* display) : Display(display) {
+    ChooseMediaBackend();
     MakePlayer();
 }
 
@@ -100,6 +106,10 @@ void TQtMediaBackend::Close() {
     if (Video)
         Video->hide();
     Player->setSource(QUrl());
+}
+
+QVideoWidget* TQtMediaBackend::VideoWidget() const {
+    return Video;
 }
 
 bool TQtMediaBackend::HasVideo() const {

@@ -16,6 +16,11 @@ class QAudioOutput;
 class QVideoWidget;
 class QWidget;
 
+// Chooses Qt's GStreamer backend unless the environment already names one: the other one crashes
+// in its audio thread without a sound server. Takes effect only before the first multimedia
+// object exists (the program calls it before its application object; every player does too).
+void ChooseMediaBackend();
+
 class TQtMediaBackend : public TMediaBackend {
 public:
     explicit TQtMediaBackend(QWidget* display);
@@ -38,7 +43,7 @@ public:
 
     // The picture's surface, once the file showed it has one (frames can be counted on its
     // video sink; a grab of the window does not show them).
-    QVideoWidget* VideoWidget() const { return Video; }
+    QVideoWidget* VideoWidget() const;
 
     // Why a file failed, in the reader's words where the player's text is a known one.
     static std::string ReasonText(QMediaPlayer::Error error, const QString& text);
