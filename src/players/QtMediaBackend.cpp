@@ -55,10 +55,9 @@ void TQtMediaBackend::MakePlayer() {
     QMediaPlayer* player = Player.get();
     QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player,
                      [this](QMediaPlayer::MediaStatus status) { StatusChanged(status); });
-    QObject::connect(player, &QMediaPlayer::errorOccurred, player,
-                     [this](QMediaPlayer::Error error, const QString& text) {
-                         Failed(error, text);
-                     });
+    QObject::connect(
+        player, &QMediaPlayer::errorOccurred, player,
+        [this](QMediaPlayer::Error error, const QString& text) { Failed(error, text); });
     QObject::connect(player, &QMediaPlayer::hasVideoChanged, player,
                      [this](bool available) { ShowVideo(available); });
     QObject::connect(player, &QMediaPlayer::durationChanged, player, [this](qint64) {

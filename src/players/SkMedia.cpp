@@ -6,7 +6,6 @@
 #include "platform/Services.h"
 #include "players/TrackBarHook.h"
 
-
 #include <algorithm>
 #include <climits>
 
@@ -31,8 +30,8 @@ TSkMedia::~TSkMedia() {
 }
 
 bool TSkMedia::ExpectsVideo(const std::string& name) {
-    static const char* const kinds[] = {".avi",  ".mp4", ".m4v", ".mkv", ".webm", ".ogv", ".mov",
-                                        ".mpg",  ".mpeg", ".wmv", ".flv", ".3gp",  ".asf"};
+    static const char* const kinds[] = {".avi", ".mp4",  ".m4v", ".mkv", ".webm", ".ogv", ".mov",
+                                        ".mpg", ".mpeg", ".wmv", ".flv", ".3gp",  ".asf"};
     const std::string lower = cp1251::Lower(name);
     return std::any_of(std::begin(kinds), std::end(kinds), [&](const char* kind) {
         const std::string ending(kind);

@@ -23,9 +23,9 @@ void MoveHandleTo(QSlider* bar, const QPoint& at) {
     option.pageStep = bar->pageStep();
     option.tickPosition = bar->tickPosition();
     const bool horizontal = option.orientation == Qt::Horizontal;
-    option.upsideDown = horizontal ? bar->invertedAppearance() !=
-                                         (bar->layoutDirection() == Qt::RightToLeft)
-                                   : !bar->invertedAppearance();
+    option.upsideDown =
+        horizontal ? bar->invertedAppearance() != (bar->layoutDirection() == Qt::RightToLeft)
+                   : !bar->invertedAppearance();
     QStyle* style = bar->style();
     const QRect handle =
         style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, bar);

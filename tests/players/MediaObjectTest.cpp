@@ -113,7 +113,8 @@ TEST(MediaObject, AKeyOnTheBarStepsThroughTheMediaAtOnce) {
     w.PlaceOpened();
     EXPECT_EQ(w.Bar->singleStep(), 50);
     EXPECT_EQ(w.Bar->pageStep(), 500);
-    for (const auto& [key, position] : {std::pair{Qt::Key_Right, 50}, std::pair{Qt::Key_PageUp, 550}}) {
+    for (const auto& [key, position] :
+         {std::pair{Qt::Key_Right, 50}, std::pair{Qt::Key_PageUp, 550}}) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(w.Bar, &press);
         EXPECT_EQ(w.Fakes.Last->Calls.back(), "seek " + std::to_string(position));
@@ -216,9 +217,8 @@ TEST(MediaObject, FilesItCannotPlayAreNamedInOneMessage) {
 TEST(MediaObject, TheKeysMissingFileIsNamedWithTheProgramFolder) {
     TMediaWindow w;
     w.Place("load=absent.ogg\n");
-    EXPECT_EQ(w.Messages(),
-              Calls({"Не удалось открыть файл " + cp1251::ToUtf8(ProgramDir()) +
-                     "absent.ogg: файл не найден"}));
+    EXPECT_EQ(w.Messages(), Calls({"Не удалось открыть файл " + cp1251::ToUtf8(ProgramDir()) +
+                                   "absent.ogg: файл не найден"}));
     // The window goes on working.
     w.Run("media_load*player*clip.wav");
     EXPECT_EQ(w.Media->StateText(), "stopped");

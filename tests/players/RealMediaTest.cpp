@@ -20,9 +20,9 @@
 #include <QWidget>
 
 #include <cmath>
-#include <numbers>
 #include <cstdint>
 #include <functional>
+#include <numbers>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -88,7 +88,8 @@ std::string SineWav(int milliseconds) {
     PutLE(wav, samples * 2, 4);
     for (std::uint32_t i = 0; i < samples; ++i) {
         const double t = static_cast<double>(i) / rate;
-        const auto value = static_cast<std::int16_t>(8000 * std::sin(2 * std::numbers::pi * 440 * t));
+        const auto value =
+            static_cast<std::int16_t>(8000 * std::sin(2 * std::numbers::pi * 440 * t));
         PutLE(wav, static_cast<std::uint16_t>(value), 2);
     }
     return wav;
@@ -200,8 +201,8 @@ TEST(RealMediaPlayer, TheDemoVideoFillsItsContainerAndShowsFrames) {
     ASSERT_TRUE(RunUntil([&] { return player->VideoWidget() || !reports.Errors.empty(); }));
     ASSERT_TRUE(reports.Errors.empty()) << reports.Errors.front();
     int frames = 0;
-    QObject::connect(player->VideoWidget()->videoSink(), &QVideoSink::videoFrameChanged,
-                     &display, [&frames] { ++frames; });
+    QObject::connect(player->VideoWidget()->videoSink(), &QVideoSink::videoFrameChanged, &display,
+                     [&frames] { ++frames; });
     ASSERT_TRUE(RunUntil([&] { return frames >= 3; }));
     EXPECT_TRUE(player->HasVideo());
     EXPECT_NEAR(player->Length(), 10000, 100);
@@ -234,8 +235,9 @@ TEST(RealMediaObject, AStructureFilesPlayerPlaysToTheEndWithItsBar) {
     auto* media = w.Find<TSkMedia>("player");
     auto* bar = w.Find<TSkTrackBar>("bar");
     ASSERT_NE(media, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return media->LoadFinished() && media->StateText() == "stopped" &&
-                                      media->PositionMs() > 0; }));
+    ASSERT_TRUE(RunUntil([&] {
+        return media->LoadFinished() && media->StateText() == "stopped" && media->PositionMs() > 0;
+    }));
     EXPECT_TRUE(w.Messages().empty());
     EXPECT_NEAR(bar->maximum(), 400, 30);
     EXPECT_EQ(bar->value(), media->PositionMs());
