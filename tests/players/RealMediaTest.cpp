@@ -214,6 +214,23 @@ TEST(RealMediaPlayer, TheDemoVideoFillsItsContainerAndShowsFrames) {
     EXPECT_EQ(display.findChild<QVideoWidget*>(), nullptr);
 }
 
+// MPEG-4 part 2 video with Vorbis sound: the sound plays wherever the good plug-ins are, the
+// picture needs libav's decoder, which the reader does not install.
+TEST(RealMediaPlayer, AVideoWhosePictureCannotBeDecodedIsReportedWhileItsSoundPlays) {
+    TQtMediaBackend player(nullptr);
+    TReports reports(player);
+    player.Load(FixturePath("media/mpeg4-vorbis.mkv"), true);
+    player.Play();
+    ASSERT_TRUE(RunUntil([&] { return player.IsOpen() || !reports.Errors.empty(); }));
+    ASSERT_TRUE(reports.Errors.empty()) << reports.Errors.front();
+    if (player.HasVideo())
+        GTEST_SKIP() << "this machine decodes MPEG-4 part 2 video";
+    EXPECT_EQ(reports.NoVideo, 1);
+    EXPECT_NEAR(player.Length(), 1000, 60);
+    ASSERT_TRUE(RunUntil([&] { return reports.Ended > 0; }));
+    EXPECT_TRUE(reports.Errors.empty());
+}
+
 TEST(RealMediaPlayer, TheDemoSpeechOpensWithItsLength) {
     TQtMediaBackend player(nullptr);
     TReports reports(player);
