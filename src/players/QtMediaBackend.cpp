@@ -204,12 +204,13 @@ void TQtMediaBackend::Opens() {
     PositionWhenOpen = -1;
     if (OnLoaded)
         OnLoaded();
-    if (ExpectVideo && !Player->hasVideo() && OnNoVideo)
-        OnNoVideo();
     if (PlayWhenOpen) {
         PlayWhenOpen = false;
         Player->play();
     }
+    // Reported once the sound plays: the report may be a message the reader has to close.
+    if (ExpectVideo && !Player->hasVideo() && OnNoVideo)
+        OnNoVideo();
 }
 
 void TQtMediaBackend::Failed(QMediaPlayer::Error error, const QString& text) {
