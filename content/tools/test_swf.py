@@ -862,12 +862,13 @@ class HostTest(unittest.TestCase):
         self.assertEqual(Host(self.data, {}).machine.loaded, [])
 
     def test_nothing_answers_before_the_movie_has_loaded(self):
-        self.assertEqual((self.host.chLoaded(), self.host.chTotal(), self.host.chCurrent()),
-                         (False, 0, 0))
+        self.assertEqual((self.host.chLoaded(), self.host.chTotal(), self.host.chCurrent(),
+                          self.host.chPlaying()), (False, 0, 0, False))
         self.host.tick()
         self.host.load(PretendClip(30, loaded=False))
         self.host.tick()
-        self.assertEqual((self.host.chLoaded(), self.host.chTotal()), (False, 0))
+        self.assertEqual((self.host.chLoaded(), self.host.chTotal(), self.host.chPlaying()),
+                         (False, 0, False))
         self.host.load(PretendClip(30))
         self.assertEqual((self.host.chLoaded(), self.host.chTotal(), self.host.chCurrent()),
                          (True, 30, 0))
