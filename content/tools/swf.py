@@ -501,7 +501,10 @@ class Actions:
         return self.get_url('FSCommand:' + command, args)
 
     def get_url2(self, method=0, load_target=False, load_variables=False):
-        """Pops target and URL. A level target ("_level1") with no flags loads a movie there."""
+        """Pops target and URL. A level target ("_level1") with no flags loads a movie there;
+        load_target loads it into the movie clip the target names. Players read the two load
+        flags from the high bits and the method (1 GET, 2 POST) from the low bits, whatever
+        order the format's tables suggest (checked with the emulator the reader uses)."""
         flags = (method & 3) | (0x40 if load_target else 0) | (0x80 if load_variables else 0)
         return self._record(0x9A, bytes([flags]))
 
@@ -542,7 +545,9 @@ class Actions:
         return self
 
     def define_function2(self, name, params, body, registers=0, flags=0):
-        """DefineFunction2: params are (register, name) pairs; flags the 16 preload bits."""
+        """DefineFunction2: params are (register, name) pairs (register 0: none); flags the
+        preload and suppress bits as one little-endian 16-bit value, 0x0001 preload this up to
+        0x0080 preload parent, and 0x0100 preload _global."""
         code = body.assemble()
         data = self._str(name) + struct.pack('<HBH', len(params), registers, flags) \
             + b''.join(bytes([r]) + self._str(p) for r, p in params) + struct.pack('<H', len(code))

@@ -230,7 +230,20 @@ def decode_actions(code):
             pos += size
             arg = (fname, params, decode_actions(body + b'\0'))
         elif name == 'define_function2':
-            raise ValueError('not used by these movies')
+            fname, p = cstring(data, 0)
+            nparams, registers, flags = struct.unpack('<HBH', data[p:p + 5])
+            p += 5
+            params = []
+            for _ in range(nparams):
+                param, q = cstring(data, p + 1)
+                params.append((data[p], param))
+                p = q
+            size = struct.unpack('<H', data[p:p + 2])[0]
+            body = code[pos:pos + size]
+            if len(body) != size:
+                raise ValueError('function body runs past the end')
+            pos += size
+            arg = (fname, params, registers, flags, decode_actions(body + b'\0'))
         else:
             arg = data or None
         out.append([name, arg])
@@ -731,6 +744,34 @@ class WriterTest(unittest.TestCase):
             self.assertEqual(g, e)
             if isinstance(e, bool) or not isinstance(e, (int, float)):
                 self.assertIs(type(g), type(e))
+
+    def test_actions_with_data_read_back(self):
+        body = swf.Actions().push(swf.Register(1)).return_()
+        cases = [
+            (lambda a: a.goto_frame(299), ('goto_frame', 299)),
+            (lambda a: a.goto_label('кемжа'), ('goto_label', 'кемжа')),
+            (lambda a: a.get_url('FSCommand:quit', ''), ('get_url', ('FSCommand:quit', ''))),
+            (lambda a: a.fscommand('x', 'y*z'), ('get_url', ('FSCommand:x', 'y*z'))),
+            (lambda a: a.get_url2(), ('get_url2', 0x00)),
+            (lambda a: a.get_url2(method=2, load_target=True), ('get_url2', 0x42)),
+            (lambda a: a.get_url2(load_variables=True), ('get_url2', 0x80)),
+            (lambda a: a.goto_frame2(play=True), ('goto_frame2', 1)),
+            (lambda a: a.set_target('/clip'), ('set_target', '/clip')),
+            (lambda a: a.store_register(3), ('store_register', 3)),
+            (lambda a: a.constant_pool(['a', 'bc']), ('constant_pool', b'\x02\x00a\x00bc\x00')),
+            (lambda a: a.define_function('f', ['x', 'y'], body),
+             ('define_function', ('f', ['x', 'y'], [['push', [('register', 1)]], ['return_', None]]))),
+            (lambda a: a.define_function2('g', [(1, 'n')], body, registers=2, flags=0x0102),
+             ('define_function2', ('g', [(1, 'n')], 2, 0x0102,
+                                   [['push', [('register', 1)]], ['return_', None]]))),
+        ]
+        for emit, expected in cases:
+            with self.subTest(expected=expected[0]):
+                a = swf.Actions()
+                emit(a)
+                a.stop()
+                self.assertEqual(decode_actions(a.assemble() + b'\0'),
+                                 [list(expected), ['stop', None]])
 
     def test_branches_land_on_their_labels(self):
         a = swf.Actions()
