@@ -374,7 +374,9 @@ def rivers_movie():
     other (a label on each river's first frame), the towns, and a pause before it starts
     again."""
     m = Movie(480, 360, frame_rate=12, version=8, background=SEA)
-    place = lambda depth, shape, x=0, y=0: m.add(place_object2(depth, m.shape(shape), matrix(x, y)))
+
+    def place(depth, shape):
+        m.add(place_object2(depth, m.shape(shape), matrix()))
 
     m.label('map')
     place(1, filled(land_outline(), LAND, (1.5, (150, 140, 96))))
@@ -446,14 +448,18 @@ def rivers_movie():
             depth += 1
     m.add(remove_object2(tip_depth))
 
-    # The towns come up once the rivers are drawn; the picture rests until the loop.
+    # The towns fade in once the rivers are drawn; the picture rests until the loop.
     m.label('towns')
     dot = Shape()
     dot.use(fill=dot.fill(TOWN), line=dot.line(1.5, (255, 250, 240)))
     dot.circle(0, 0, 4.5)
     dot_id = m.shape(dot)
-    for i, (x, y) in enumerate(TOWNS):
-        m.add(place_object2(town_depth + i, dot_id, matrix(x, y)))
+    for step in range(1, 7):
+        fade = swf.cxform_alpha(mult=(1, 1, 1, step / 6))
+        for i, (x, y) in enumerate(TOWNS):
+            m.add(place_object2(town_depth + i, dot_id if step == 1 else None, matrix(x, y),
+                                cxform=fade, move=step != 1))
+        m.frame()
     while m.frames < 96:
         m.frame()
     return m.to_bytes()

@@ -9,6 +9,7 @@ Units: coordinates given to this module are pixels (floats allowed); the file st
 (1/20 pixel). Colours are (r, g, b) or (r, g, b, a) tuples.
 """
 
+import math
 import struct
 import zlib
 
@@ -222,7 +223,6 @@ class Shape:
 
     def circle(self, cx, cy, r):
         """A circle of eight quadratic arcs."""
-        import math
         k = r / math.cos(math.pi / 8)
         self.move(cx + r, cy)
         for i in range(8):
