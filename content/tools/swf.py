@@ -64,6 +64,13 @@ class BitWriter:
             raise ValueError('%d does not fit in %d signed bits' % (value, nbits))
         self.ub(nbits, value & ((1 << nbits) - 1))
 
+    def signed_pair(self, a, b, fit=True):
+        """Two signed values after their common 5-bit width (0 when both are 0 and fit)."""
+        n = signed_bits(a, b) if (a or b or not fit) else 0
+        self.ub(5, n)
+        self.sb(n, a)
+        self.sb(n, b)
+
     def align(self):
         if self.count:
             self.ub(8 - self.count, 0)
@@ -99,29 +106,11 @@ def _fixed16(value):
 def matrix(tx=0.0, ty=0.0, scale=None, rotate=None):
     """A MATRIX: translation in pixels, scale (sx, sy) and rotate/skew (r0, r1) as floats."""
     w = BitWriter()
-    if scale is not None:
-        sx, sy = (_fixed16(scale[0]), _fixed16(scale[1]))
-        n = signed_bits(sx, sy)
-        w.ub(1, 1)
-        w.ub(5, n)
-        w.sb(n, sx)
-        w.sb(n, sy)
-    else:
-        w.ub(1, 0)
-    if rotate is not None:
-        r0, r1 = (_fixed16(rotate[0]), _fixed16(rotate[1]))
-        n = signed_bits(r0, r1)
-        w.ub(1, 1)
-        w.ub(5, n)
-        w.sb(n, r0)
-        w.sb(n, r1)
-    else:
-        w.ub(1, 0)
-    x, y = twips(tx), twips(ty)
-    n = signed_bits(x, y) if (x or y) else 0
-    w.ub(5, n)
-    w.sb(n, x)
-    w.sb(n, y)
+    for pair in (scale, rotate):
+        w.ub(1, pair is not None)
+        if pair is not None:
+            w.signed_pair(_fixed16(pair[0]), _fixed16(pair[1]), fit=False)
+    w.signed_pair(twips(tx), twips(ty))
     return w.bytes()
 
 
@@ -270,10 +259,7 @@ class Shape:
                 w.ub(1, fill0 is not None)
                 w.ub(1, move is not None)
                 if move is not None:
-                    n = signed_bits(*move)
-                    w.ub(5, n)
-                    w.sb(n, move[0])
-                    w.sb(n, move[1])
+                    w.signed_pair(*move, fit=False)
                 if fill0 is not None:
                     w.ub(fill_bits, fill0)
                 if fill1 is not None:
