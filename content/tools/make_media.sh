@@ -1,5 +1,5 @@
 #!/bin/sh
-# Makes the demo disc's media, kept in content/loose/media (files played from the disk, beside
+# Makes the demo disc's media, kept in content/demo/media (files played from the disk, beside
 # interface.dat, never from the archive):
 #   kemzha.ogg   the opening of the essay on the Kemzha read aloud (espeak-ng, Ogg Vorbis)
 #   ledohod.webm a 10-second 320x240 slideshow of the disc's own pictures with a slow zoom and
@@ -9,7 +9,7 @@
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 demo=$root/content/demo
-out=$root/content/loose/media
+out=$root/content/demo/media
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"

@@ -17,7 +17,7 @@ background colour (the SetBackgroundColor tag). That is why the template keeps i
 fixed order: FileAttributes, SetBackgroundColor, DoAction, ShowFrame, End.
 
 The other movies: the test movies under tests/fixtures/flash/ and the demo's animated map of
-the rivers, content/loose/movies/rivers.swf.
+the rivers, content/demo/movies/rivers.swf.
 
 Run:  python3 content/tools/make_movies.py [output root, the repository by default]
 Every run writes the same bytes.
@@ -39,7 +39,7 @@ HOST = 'src/flashweb/host.swf'
 FRAMES30 = 'tests/fixtures/flash/frames30.swf'
 AS3 = 'tests/fixtures/flash/as3.swf'
 BAD = 'tests/fixtures/flash/bad.swf'
-RIVERS = 'content/loose/movies/rivers.swf'
+RIVERS = 'content/demo/movies/rivers.swf'
 
 # The callbacks the host registers, in the order it registers them.
 HOST_CALLBACKS = ['chGoto', 'chCurrent', 'chTotal', 'chPlay', 'chStop', 'chPlaying', 'chLoop',

@@ -191,7 +191,7 @@ TEST(RealMediaPlayer, FilesItCannotOpenGiveOneReasonEach) {
 }
 
 TEST(RealMediaPlayer, TheDemoVideoFillsItsContainerAndShowsFrames) {
-    const std::string video = CHITALKA_SOURCE_DIR "/content/loose/media/ledohod.webm";
+    const std::string video = CHITALKA_SOURCE_DIR "/content/demo/media/ledohod.webm";
     QWidget display;
     display.resize(320, 240);
     auto player = std::make_unique<TQtMediaBackend>(&display);
@@ -234,7 +234,7 @@ TEST(RealMediaPlayer, AVideoWhosePictureCannotBeDecodedIsReportedWhileItsSoundPl
 TEST(RealMediaPlayer, TheDemoSpeechOpensWithItsLength) {
     TQtMediaBackend player(nullptr);
     TReports reports(player);
-    player.Load(CHITALKA_SOURCE_DIR "/content/loose/media/kemzha.ogg", false);
+    player.Load(CHITALKA_SOURCE_DIR "/content/demo/media/kemzha.ogg", false);
     ASSERT_TRUE(RunUntil([&] { return player.IsOpen() || !reports.Errors.empty(); }));
     EXPECT_TRUE(reports.Errors.empty());
     EXPECT_GT(player.Length(), 20000);
