@@ -8,7 +8,7 @@ player page through ExternalInterface callbacks, frames counted from 0:
     chGoto(n)    go to frame n, keeping the movie playing if it played, stopped otherwise
     chCurrent()  the current frame;  chTotal()  the frame count (0 until the movie has loaded)
     chPlay()     play (from the start when the movie stands on its last frame with loop off)
-    chStop()     stop;  chPlaying()  whether the movie's timeline advances
+    chStop()     stop;  chPlaying()  whether the movie's timeline advances (false until loaded)
     chLoop(flag) loop on or off (off at first: the movie then stops on its last frame)
     chLoaded()   whether _level1 has loaded completely
 A loaded movie plays on its host's stage at its host's frame rate, so before use the player
@@ -17,7 +17,7 @@ background colour (the SetBackgroundColor tag). That is why the template keeps i
 fixed order: FileAttributes, SetBackgroundColor, DoAction, ShowFrame, End.
 
 The other movies: the test movies under tests/fixtures/flash/ and the demo's animated map of
-the rivers, content/loose/movies/rivers.swf.
+the rivers, content/demo/movies/rivers.swf.
 
 Run:  python3 content/tools/make_movies.py [output root, the repository by default]
 Every run writes the same bytes.
@@ -39,7 +39,7 @@ HOST = 'src/flashweb/host.swf'
 FRAMES30 = 'tests/fixtures/flash/frames30.swf'
 AS3 = 'tests/fixtures/flash/as3.swf'
 BAD = 'tests/fixtures/flash/bad.swf'
-RIVERS = 'content/loose/movies/rivers.swf'
+RIVERS = 'content/demo/movies/rivers.swf'
 
 # The callbacks the host registers, in the order it registers them.
 HOST_CALLBACKS = ['chGoto', 'chCurrent', 'chTotal', 'chPlay', 'chStop', 'chPlaying', 'chLoop',
@@ -129,7 +129,9 @@ def host_movie():
     a.define_function('chStop', [], f)
 
     f = m.actions()
+    f.call('chLoaded').not_().if_('no')
     f.push('playing').get_variable().return_()
+    f.label('no').push(False).return_()
     a.define_function('chPlaying', [], f)
 
     f = m.actions()
@@ -287,9 +289,11 @@ def filled(points, colour, outline=None):
 STUDENA = [(98, 268), (130, 256), (172, 258), (215, 252), (252, 244), (292, 226), (322, 203),
            (345, 172), (352, 132), (346, 96), (350, 64), (352, 40)]
 YAROGA = [(34, 160), (62, 170), (92, 188), (120, 196), (150, 214), (184, 236), (213, 250)]
-KEMZHA = [(300, 146), (302, 166), (308, 184), (318, 200)]
+KEMZHA = [(298, 145), (301, 164), (308, 184), (322, 203)]
 LAKE_SVETLOE = (82, 285, 30, 20)
 LAKE_DOLGOE = (298, 110, 11, 36)
+FORESTS = [(150, 120, 50, 30, 1), (420, 120, 45, 40, 2), (250, 310, 60, 25, 3),
+           (60, 320, 40, 22, 4)]
 TOWNS = [(352, 52), (215, 258), (86, 262), (298, 70)]
 
 
@@ -297,11 +301,11 @@ def mezma_course():
     """Loop after loop from the marshes of the south-east to the Studena."""
     start, mouth = (430, 330), (252, 244)
     pts = []
-    for i in range(15):
-        t = i / 14
+    for i in range(25):
+        t = i / 24
         x = start[0] + (mouth[0] - start[0]) * t
         y = start[1] + (mouth[1] - start[1]) * t
-        swing = 16 * math.sin(t * math.pi * 5) * (1 - t * 0.6)
+        swing = 20 * math.sin(t * math.pi * 6) * (1 - t * 0.5)
         # Across the general direction of the river.
         dx, dy = mouth[0] - start[0], mouth[1] - start[1]
         n = math.hypot(dx, dy)
@@ -314,7 +318,7 @@ def land_outline():
     coast = [(0, 44), (40, 36), (80, 46), (120, 34), (170, 42), (220, 30), (270, 40), (318, 30),
              (338, 40), (366, 36), (400, 26), (440, 38), (480, 30)]
     pts = smooth(coast, 5)
-    return pts + [(480, 360), (0, 360)]
+    return [(-10, 44)] + pts + [(490, 30), (490, 370), (-10, 370)]
 
 
 def river_pieces(course, frames, width0, width1):
@@ -370,23 +374,38 @@ def rivers_movie():
     other (a label on each river's first frame), the towns, and a pause before it starts
     again."""
     m = Movie(480, 360, frame_rate=12, version=8, background=SEA)
-    place = lambda depth, shape, x=0, y=0: m.add(place_object2(depth, m.shape(shape), matrix(x, y)))
+
+    def place(depth, shape):
+        m.add(place_object2(depth, m.shape(shape), matrix()))
 
     m.label('map')
-    place(1, filled(land_outline(), LAND))
+    place(1, filled(land_outline(), LAND, (1.5, (150, 140, 96))))
     depth = 2
-    for cx, cy, rx, ry, seed in ((150, 120, 50, 30, 1), (420, 120, 45, 40, 2), (250, 310, 60, 25, 3),
-                                 (60, 320, 40, 22, 4)):
+    for cx, cy, rx, ry, seed in FORESTS:
         place(depth, filled(blob(cx, cy, rx, ry, 0.18, seed), FOREST))
         depth += 1
     place(depth, filled(blob(400, 300, 55, 35, 0.22, 5), MARSH))
     depth += 1
-    # The stone ridge of the west: short brown strokes.
+    # Trees on the forests and tufts on the marsh, at fixed spots.
+    marks = Shape()
+    marks.use(fill=marks.fill((118, 146, 84)))
+    for cx, cy, rx, ry, seed in FORESTS:
+        for i in range(9):
+            a = seed * 2.1 + i * 2.4
+            r = 0.25 + 0.5 * ((i * 7 + seed) % 9) / 9
+            marks.circle(cx + rx * r * math.cos(a), cy + ry * r * math.sin(a), 3.5)
+    marks.use(fill=0, line=marks.line(1.2, (96, 140, 130)))
+    for i in range(12):
+        x, y = 372 + (i * 37) % 60, 282 + (i * 13) % 38
+        marks.move(x, y).line_to(x + 8, y)
+    place(depth, marks)
+    depth += 1
+    # The stone ridge of the west: a row of small hills.
     ridge = Shape()
-    ridge.use(line=ridge.line(3, RIDGE))
+    ridge.use(fill=ridge.fill(RIDGE), line=ridge.line(1, (116, 96, 72)))
     for i in range(6):
-        x, y = 18 + 6 * (i % 2), 120 + 14 * i
-        ridge.move(x, y + 6).line_to(x + 8, y).line_to(x + 16, y + 6)
+        x, y = 16 + 8 * (i % 2), 118 + 14 * i
+        ridge.polygon([(x, y + 8), (x + 7, y - 2), (x + 14, y + 8)])
     place(depth, ridge)
     depth += 1
     for cx, cy, rx, ry in (LAKE_SVETLOE, LAKE_DOLGOE):
@@ -419,16 +438,28 @@ def rivers_movie():
                                 move=tip_placed))
             tip_placed = True
             m.frame()
+        if label == 'studena':
+            # The river splits into arms before the sea.
+            delta = Shape()
+            delta.use(line=delta.line(2, RIVER))
+            delta.move(350, 64).curve_to(340, 52, 332, 38)
+            delta.move(350, 64).curve_to(362, 52, 368, 38)
+            place(depth, delta)
+            depth += 1
     m.add(remove_object2(tip_depth))
 
-    # The towns come up once the rivers are drawn; the picture rests until the loop.
+    # The towns fade in once the rivers are drawn; the picture rests until the loop.
     m.label('towns')
     dot = Shape()
     dot.use(fill=dot.fill(TOWN), line=dot.line(1.5, (255, 250, 240)))
     dot.circle(0, 0, 4.5)
     dot_id = m.shape(dot)
-    for i, (x, y) in enumerate(TOWNS):
-        m.add(place_object2(town_depth + i, dot_id, matrix(x, y)))
+    for step in range(1, 7):
+        fade = swf.cxform_alpha(mult=(1, 1, 1, step / 6))
+        for i, (x, y) in enumerate(TOWNS):
+            m.add(place_object2(town_depth + i, dot_id if step == 1 else None, matrix(x, y),
+                                cxform=fade, move=step != 1))
+        m.frame()
     while m.frames < 96:
         m.frame()
     return m.to_bytes()

@@ -9,6 +9,7 @@ Units: coordinates given to this module are pixels (floats allowed); the file st
 (1/20 pixel). Colours are (r, g, b) or (r, g, b, a) tuples.
 """
 
+import math
 import struct
 import zlib
 
@@ -63,6 +64,13 @@ class BitWriter:
             raise ValueError('%d does not fit in %d signed bits' % (value, nbits))
         self.ub(nbits, value & ((1 << nbits) - 1))
 
+    def signed_pair(self, a, b, fit=True):
+        """Two signed values after their common 5-bit width (0 when both are 0 and fit)."""
+        n = signed_bits(a, b) if (a or b or not fit) else 0
+        self.ub(5, n)
+        self.sb(n, a)
+        self.sb(n, b)
+
     def align(self):
         if self.count:
             self.ub(8 - self.count, 0)
@@ -98,29 +106,11 @@ def _fixed16(value):
 def matrix(tx=0.0, ty=0.0, scale=None, rotate=None):
     """A MATRIX: translation in pixels, scale (sx, sy) and rotate/skew (r0, r1) as floats."""
     w = BitWriter()
-    if scale is not None:
-        sx, sy = (_fixed16(scale[0]), _fixed16(scale[1]))
-        n = signed_bits(sx, sy)
-        w.ub(1, 1)
-        w.ub(5, n)
-        w.sb(n, sx)
-        w.sb(n, sy)
-    else:
-        w.ub(1, 0)
-    if rotate is not None:
-        r0, r1 = (_fixed16(rotate[0]), _fixed16(rotate[1]))
-        n = signed_bits(r0, r1)
-        w.ub(1, 1)
-        w.ub(5, n)
-        w.sb(n, r0)
-        w.sb(n, r1)
-    else:
-        w.ub(1, 0)
-    x, y = twips(tx), twips(ty)
-    n = signed_bits(x, y) if (x or y) else 0
-    w.ub(5, n)
-    w.sb(n, x)
-    w.sb(n, y)
+    for pair in (scale, rotate):
+        w.ub(1, pair is not None)
+        if pair is not None:
+            w.signed_pair(_fixed16(pair[0]), _fixed16(pair[1]), fit=False)
+    w.signed_pair(twips(tx), twips(ty))
     return w.bytes()
 
 
@@ -222,7 +212,6 @@ class Shape:
 
     def circle(self, cx, cy, r):
         """A circle of eight quadratic arcs."""
-        import math
         k = r / math.cos(math.pi / 8)
         self.move(cx + r, cy)
         for i in range(8):
@@ -270,10 +259,7 @@ class Shape:
                 w.ub(1, fill0 is not None)
                 w.ub(1, move is not None)
                 if move is not None:
-                    n = signed_bits(*move)
-                    w.ub(5, n)
-                    w.sb(n, move[0])
-                    w.sb(n, move[1])
+                    w.signed_pair(*move, fit=False)
                 if fill0 is not None:
                     w.ub(fill_bits, fill0)
                 if fill1 is not None:
@@ -501,7 +487,10 @@ class Actions:
         return self.get_url('FSCommand:' + command, args)
 
     def get_url2(self, method=0, load_target=False, load_variables=False):
-        """Pops target and URL. A level target ("_level1") with no flags loads a movie there."""
+        """Pops target and URL. A level target ("_level1") with no flags loads a movie there;
+        load_target loads it into the movie clip the target names. Players read the two load
+        flags from the high bits and the method (1 GET, 2 POST) from the low bits, whatever
+        order the format's tables suggest (checked with the emulator the reader uses)."""
         flags = (method & 3) | (0x40 if load_target else 0) | (0x80 if load_variables else 0)
         return self._record(0x9A, bytes([flags]))
 
@@ -542,7 +531,9 @@ class Actions:
         return self
 
     def define_function2(self, name, params, body, registers=0, flags=0):
-        """DefineFunction2: params are (register, name) pairs; flags the 16 preload bits."""
+        """DefineFunction2: params are (register, name) pairs (register 0: none); flags the
+        preload and suppress bits as one little-endian 16-bit value, 0x0001 preload this up to
+        0x0080 preload parent, and 0x0100 preload _global."""
         code = body.assemble()
         data = self._str(name) + struct.pack('<HBH', len(params), registers, flags) \
             + b''.join(bytes([r]) + self._str(p) for r, p in params) + struct.pack('<H', len(code))

@@ -12,6 +12,7 @@
 #include "platform/HostPath.h"
 #include "platform/QtServices.h"
 #include "platform/QuitSignals.h"
+#include "players/QtMediaBackend.h"
 #include "print/PrintHelpers.h"
 #include "print/frmPreview.h"
 #include "viewer/SkHtml.h"
@@ -125,6 +126,7 @@ int RunReader(int argc, char** argv, const TCommandLine& line) {
     // The movie player's web engine, loaded later as a module, wants contexts shared from the
     // start; the attribute itself loads nothing.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    ChooseMediaBackend(); // before any multimedia object exists
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("chitalka"));
     QApplication::setApplicationDisplayName(QStringLiteral("Chitalka"));

@@ -6,11 +6,55 @@
 #include "SkinControl/SkSimple.h"
 #include "archive/Utils.h"
 #include "players/SkFlash.h"
+#include "players/SkMedia.h"
 
 #include <algorithm>
 #include <string>
 
 namespace {
+
+void RegisterMedia(TObjectTypes& types) {
+    using T = TSkMedia;
+    TObjectDescriptor& d = types.Add("media");
+    d.Make = [](TSkStract& engine, QWidget* parent, const std::string& section) -> QObject* {
+        // Never shown: its video, when it has one, fills the parent.
+        auto* media = new T(parent);
+        SetComponentName(media, section);
+        TSkStract* e = &engine;
+        media->OnAction = [e](const RHelpAction& action) { e->Dispatch(action); };
+        return media;
+    };
+    AddSharedKeys(d.Keys, {"anchor"});
+    d.Keys["load"] = ForControl<T>(
+        [](TSkStract&, T* media, const std::string& v) { media->LoadMedia(ProgramDir() + v); });
+    d.Keys["track_bar"] = ForControl<T>([](TSkStract& e, T* media, const std::string& v) {
+        if (TSkTrackBar* bar = e.GetTrackBar(v))
+            media->BindTrackBar(bar);
+    });
+}
+
+TSkMedia* MediaOf(TSkStract& e, const TActionCall& c) {
+    return e.Lookup<TSkMedia>(c.P1, "media");
+}
+
+// A command that calls one operation of the media player named by p1.
+template <void (TSkMedia::*Operation)()> void OnMedia(TSkStract& e, const TActionCall& c) {
+    if (TSkMedia* media = MediaOf(e, c))
+        (media->*Operation)();
+}
+
+void RegisterMediaActions(TObjectTypes& types) {
+    types.AddActions(RunnerOf({
+        {"media_load",
+         [](TSkStract& e, const TActionCall& c) {
+             if (TSkMedia* media = MediaOf(e, c))
+                 media->LoadMedia(c.P2);
+         }},
+        {"media_play", OnMedia<&TSkMedia::PlayMedia>},
+        {"media_pause", OnMedia<&TSkMedia::PauseMedia>},
+        {"media_stop", OnMedia<&TSkMedia::StopMedia>},
+    }));
+}
 
 void RegisterFlash(TObjectTypes& types) {
     using T = TSkFlash;
@@ -78,5 +122,7 @@ void RegisterFlash(TObjectTypes& types) {
 } // namespace
 
 void RegisterPlayerTypes(TObjectTypes& types) {
+    RegisterMedia(types);
+    RegisterMediaActions(types);
     RegisterFlash(types);
 }
