@@ -120,10 +120,20 @@ void TDiscChecker::ListDisc() {
     // Loose files count as the disc too: the reader reads what the archive lacks from the disk.
     std::error_code ec;
     const fs::path root = ToHostPath(ProgramDir());
+    // The reader's own movie player (its page and the Flash emulator) lies in "flash" beside the
+    // reader while it runs from its build folder, which is the demo disc's folder too: those
+    // files are the program's, not the disc's.
+    const fs::path player = root / "flash";
+    const bool readerPlayer =
+        fs::exists(player / "player.html", ec) && fs::exists(player / "ruffle.js", ec);
     for (fs::recursive_directory_iterator
              it(root, fs::directory_options::skip_permission_denied, ec),
          end;
          !ec && it != end; it.increment(ec)) {
+        if (readerPlayer && it->path() == player) {
+            it.disable_recursion_pending();
+            continue;
+        }
         if (!it->is_regular_file(ec))
             continue;
         std::string name = FromHostPath(it->path().lexically_relative(root).generic_string());

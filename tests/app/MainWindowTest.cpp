@@ -21,6 +21,7 @@
 #include "platform/MemoryServices.h"
 #include "platform/Modal.h"
 #include "platform/QtText.h"
+#include "players/MovieModule.h"
 #include "print/frmPreview.h"
 #include "search/frmFind.h"
 #include "viewer/SkHtml.h"
@@ -301,6 +302,8 @@ TEST_F(MainWindow, StartsWithTheFirstDocumentAndItsDocState) {
 TEST_F(MainWindow, TheDemoDiscStartsCleanlyWithItsFirstEssay) {
     CloseArchive();
     SetProgramFolderOverride(BinaryDir());
+    // The multimedia window's movie player lies beside the reader in the build folder.
+    SetMovieModuleFolder(BinaryDir());
     ASSERT_TRUE(fs::exists(fs::path(BinaryDir()) / "interface.dat"));
     Start();
     EXPECT_EQ(Messages(), TTexts{});

@@ -251,12 +251,15 @@ TEST_F(FlashPlayer, MoviesReachNeitherTheNetworkNorLocalFiles) {
     };
     // The network is refused by the engine before the filter sees it; local files reach the
     // filter and are refused there, and the page refuses to be navigated away.
-    const bool refusedFile = WaitFor([&] {
+    const bool refusedAll = WaitFor([&] {
         return refused("file:///etc/passwd") && refused("file:///etc/hostname") &&
                refused("navigation was refused: http://example.com/away");
     });
+    // The movie's actions may run before the host reports it loaded.
+    const bool loaded = WaitFor([this] { return LoadedCount > 0 || !Errors.empty(); });
     qInstallMessageHandler(previous);
-    EXPECT_TRUE(refusedFile) << ::testing::PrintToString(Refusals());
+    EXPECT_TRUE(refusedAll) << ::testing::PrintToString(Refusals());
+    EXPECT_TRUE(loaded);
     EXPECT_TRUE(Errors.empty());
     EXPECT_EQ(LoadedCount, 1);
     // The page is still the player's, showing the movie.
