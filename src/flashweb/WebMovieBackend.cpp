@@ -315,19 +315,20 @@ void TWebMovieBackend::OnPageLoaded(int serial, int frames, bool canSeek) {
 }
 
 void TWebMovieBackend::Play() {
-    if (!Loaded)
-        return;
-    ++Commands;
-    Playing = true;
-    Page->runJavaScript(QStringLiteral("chitalka.play()"));
+    SetPlaying(true);
 }
 
 void TWebMovieBackend::Stop() {
+    SetPlaying(false);
+}
+
+void TWebMovieBackend::SetPlaying(bool playing) {
     if (!Loaded)
         return;
     ++Commands;
-    Playing = false;
-    Page->runJavaScript(QStringLiteral("chitalka.stop()"));
+    Playing = playing;
+    Page->runJavaScript(playing ? QStringLiteral("chitalka.play()")
+                                : QStringLiteral("chitalka.stop()"));
 }
 
 void TWebMovieBackend::GotoFrame(int frame) {

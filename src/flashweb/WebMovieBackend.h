@@ -61,6 +61,7 @@ public:
 
 private:
     void RunScript(const QString& script);
+    void SetPlaying(bool playing);
     void Fail(int serial, const std::string& reasonUtf8);
     void OnPageLoaded(int serial, int frames, bool canSeek);
     void PollState();
