@@ -27,6 +27,7 @@ namespace {
 
 // How often the page is asked for the frame and whether the movie plays.
 constexpr int kPollMs = 150;
+constexpr int kIdlePollEvery = 4;
 // Base64 characters of the movie per script run (a multiple of 4: each part decodes alone).
 constexpr qsizetype kPartChars = 4 * 1024 * 1024;
 constexpr const char* kPageNotOpened = "страница проигрывателя не открылась";
@@ -238,7 +239,7 @@ void TWebMovieBackend::Fail(int serial, const std::string& reasonUtf8) {
     const std::string text = cp1251::FromUtf8("Не удалось показать ролик ") + MovieName + ": " +
                              cp1251::FromUtf8(reasonUtf8);
     PendingScripts.clear(); // what waited belonged to the failed load
-    RunScript(QStringLiteral("chitalka.showMessage(%1)")
+    RunScript(QStringLiteral("chitalka.showFailure(%1)")
                   .arg(JsonString(QString::fromStdString(cp1251::ToUtf8(text)))));
     if (OnError)
         OnError(text);
@@ -348,6 +349,9 @@ void TWebMovieBackend::SetLoop(bool loop) {
 
 void TWebMovieBackend::PollState() {
     if (!Loaded || !ViewWidget || !ViewWidget->isVisible())
+        return;
+    // A stopped movie changes only when something in it starts it again: asked less often.
+    if (!Playing && ++IdlePolls % kIdlePollEvery != 0)
         return;
     const int commands = Commands;
     const int serial = Serial;

@@ -78,6 +78,7 @@ private:
     std::string MovieName;      // the file's name (Windows-1251), for messages
     int Serial = 0;             // the current load
     int Commands = 0;           // bumped by every command: a poll begun before one is stale
+    int IdlePolls = 0;          // poll ticks while the movie stands
     bool Loaded = false;
     bool Seekable = false;
     bool Playing = false;

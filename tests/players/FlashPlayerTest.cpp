@@ -190,6 +190,18 @@ std::string LongTag(int code, const std::string& body) {
            Le16(body.size() >> 16) + body;
 }
 
+TEST_F(FlashPlayer, AFailedLoadEndsTheMovieShownBefore) {
+    ASSERT_TRUE(LoadFixture("frames30.swf"));
+    Player->Load(FixturePath("flash/absent.swf"));
+    ASSERT_TRUE(WaitFor([this] { return !Errors.empty(); }));
+    Commands.clear();
+    // frames30.swf would send its commands on frames 5 and 10 within this time.
+    Settle(1500);
+    EXPECT_TRUE(Commands.empty());
+    EXPECT_FALSE(Player->IsLoaded());
+    EXPECT_FALSE(Player->IsPlaying());
+}
+
 // A movie of 100x100 pixels at 12 frames a second: the given tags, then its frames.
 std::string SmallMovie(const std::string& tags, int frames) {
     // The frame rectangle: 13-bit fields, 0 to 2000 twips both ways.

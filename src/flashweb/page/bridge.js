@@ -1,5 +1,5 @@
 // The page side of the reader's movie player. The reader calls window.chitalka.* (runJavaScript:
-// begin, part... and load for a movie; play, stop, gotoFrame, setLoop, state; showMessage)
+// begin, part... and load for a movie; play, stop, gotoFrame, setLoop, state; showFailure)
 // and hears back through the web channel's "bridge" object: pageReady(), loaded(serial, frames,
 // canSeek), failed(serial, reason) and fsCommand(command, arguments). A load's serial lets the
 // reader ignore what a replaced movie still reports; the reader numbers its loads.
@@ -126,11 +126,8 @@
         poll();
     }
 
-    function load(args) {
-        serial = args.serial;
-        const forSerial = serial;
-        showMessage("");
-        const stage = document.getElementById("stage");
+    // Removes the movie shown, which then neither runs nor sends anything.
+    function unload() {
         clearTimeout(restTimer);
         restTimer = 0;
         if (player) {
@@ -139,6 +136,15 @@
             } catch (e) { /* already gone */ }
         }
         player = null;
+        hosted = false;
+    }
+
+    function load(args) {
+        serial = args.serial;
+        const forSerial = serial;
+        showMessage("");
+        unload();
+        const stage = document.getElementById("stage");
         document.body.style.background = args.background;
         hosted = !!args.host;
         const element = window.RufflePlayer.newest().createPlayer();
@@ -221,7 +227,12 @@
             if (forSerial === partsSerial) parts.push(decode(base64));
         },
         load: load,
-        showMessage: showMessage,
+        // The reader's message in place of a movie that could not be shown.
+        showFailure: function (text) {
+            serial = -1;
+            unload();
+            showMessage(text);
+        },
         play: function () {
             wake();
             call("chPlay");
