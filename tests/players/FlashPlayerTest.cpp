@@ -6,6 +6,8 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -200,6 +202,36 @@ TEST_F(FlashPlayer, AFailedLoadEndsTheMovieShownBefore) {
     EXPECT_TRUE(Commands.empty());
     EXPECT_FALSE(Player->IsLoaded());
     EXPECT_FALSE(Player->IsPlaying());
+}
+
+// The emulator gives up on a movie by drawing its own error screen, with its name and links; the
+// reader hides it and says why in its own words.
+TEST_F(FlashPlayer, TheEmulatorsErrorScreenBecomesTheReadersMessage) {
+    ASSERT_TRUE(LoadFixture("frames30.swf"));
+    auto* view = qobject_cast<QWebEngineView*>(Player->View());
+    ASSERT_NE(view, nullptr);
+    const QString screen =
+        QStringLiteral("(function () {"
+                       "  const root = document.querySelector('#stage > *').shadowRoot;"
+                       "  const panic = document.createElement('div');"
+                       "  panic.id = 'panic';"
+                       "  panic.textContent = 'The emulator has encountered a major issue';"
+                       "  root.appendChild(panic);"
+                       "})()");
+    view->page()->runJavaScript(screen);
+    ASSERT_TRUE(WaitFor([this] { return !Errors.empty(); }));
+    EXPECT_EQ(Errors.front().rfind("Не удалось показать ролик frames30.swf: эмулятор не смог", 0),
+              0u)
+        << Errors.front();
+    EXPECT_FALSE(Player->IsLoaded());
+    // What the page shows is the reader's message alone.
+    QString shown;
+    view->page()->runJavaScript(QStringLiteral("document.body.innerText"),
+                                [&shown](const QVariant& text) { shown = text.toString(); });
+    ASSERT_TRUE(WaitFor([&shown] { return !shown.isEmpty(); }));
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Не удалось показать ролик frames30.swf")))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("emulator"))) << shown.toStdString();
 }
 
 // A movie of 100x100 pixels at 12 frames a second: the given tags, then its frames.
