@@ -174,6 +174,10 @@ TWebMovieBackend::TWebMovieBackend(QWidget* parent, const QString& assetsDir)
 
     connect(&Bridge, &TMovieBridge::PageReady, this, [this] {
         PageReady = true;
+        // A window not shown yet still loads its movie, so that its frames are known (also a
+        // window built only to be listed); once shown and hidden, the view tells the page.
+        if (ViewWidget && !ViewWidget->isVisible())
+            Page->setVisible(true);
         for (const QString& script : std::exchange(PendingScripts, {}))
             Page->runJavaScript(script);
     });

@@ -204,6 +204,22 @@ TEST_F(FlashPlayer, AFailedLoadEndsTheMovieShownBefore) {
     EXPECT_FALSE(Player->IsPlaying());
 }
 
+// A window built but not shown (as for a listing of its objects) still learns its movie's frames.
+TEST_F(FlashPlayer, LoadsInAWindowNotShownYet) {
+    QWidget hidden;
+    hidden.resize(320, 240);
+    std::string error;
+    std::unique_ptr<TMovieBackend> player = CreateMovieBackend(&hidden, error);
+    ASSERT_TRUE(player) << error;
+    bool loaded = false;
+    player->OnLoaded = [&loaded] { loaded = true; };
+    player->OnError = [this](const std::string& message) { Errors.push_back(message); };
+    player->Load(FixturePath("flash/frames30.swf"));
+    EXPECT_TRUE(WaitFor([&] { return loaded || !Errors.empty(); }));
+    EXPECT_TRUE(Errors.empty());
+    EXPECT_EQ(player->FrameCount(), 30);
+}
+
 // The emulator gives up on a movie by drawing its own error screen, with its name and links; the
 // reader hides it and says why in its own words.
 TEST_F(FlashPlayer, TheEmulatorsErrorScreenBecomesTheReadersMessage) {
