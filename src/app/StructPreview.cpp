@@ -102,29 +102,26 @@ std::vector<std::string> DumpLines(const TSkStract& engine) {
     return lines;
 }
 
-std::vector<std::string> PlayerLines(const TSkStract& engine) {
-    std::vector<TSkMedia*> media;
-    std::vector<TSkFlash*> movies;
-    for (const auto& entry : engine.AllObjects()) {
-        if (auto* player = dynamic_cast<TSkMedia*>(entry.data()))
-            media.push_back(player);
-        else if (auto* movie = dynamic_cast<TSkFlash*>(entry.data()))
-            movies.push_back(movie);
-    }
+void WaitForPlayers(const TSkStract& engine) {
     const auto loading = [&] {
-        for (const TSkMedia* player : media)
-            if (!player->LoadFinished())
+        for (const auto& entry : engine.AllObjects()) {
+            if (auto* player = dynamic_cast<TSkMedia*>(entry.data());
+                player && !player->LoadFinished())
                 return true;
-        for (const TSkFlash* movie : movies)
-            if (!movie->LoadFinished())
+            if (auto* movie = dynamic_cast<TSkFlash*>(entry.data());
+                movie && !movie->LoadFinished())
                 return true;
+        }
         return false;
     };
     QElapsedTimer waited;
     waited.start();
     while (loading() && waited.elapsed() < kPlayerLoadWaitMs)
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+}
 
+std::vector<std::string> PlayerLines(const TSkStract& engine) {
+    WaitForPlayers(engine);
     std::vector<std::string> lines;
     const auto line = [&](std::initializer_list<std::string> fields) {
         std::string text;
@@ -198,6 +195,7 @@ int RunStructPreview(const TStructPreviewRequest& request, std::ostream& out, st
                 out << line << '\n';
             out.flush();
         } else if (!request.Shot.empty()) {
+            WaitForPlayers(*engine);
             status = SaveShot(*form, request.Shot, err);
         } else {
             form->show();

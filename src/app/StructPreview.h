@@ -78,4 +78,5 @@ std::vector<std::string> DumpLines(const TSkStract& engine);
 // ("playing", "paused", "stopped" or "error"); "flash", name, movie, frame count, current frame,
 // playing (1/0). A player that failed has said why on the message stream.
 inline constexpr int kPlayerLoadWaitMs = 8000;
+void WaitForPlayers(const TSkStract& engine);
 std::vector<std::string> PlayerLines(const TSkStract& engine);
