@@ -5,9 +5,9 @@
 // favorites, the fast find in the tree, the search window and saving an essay's ".doc"
 // counterpart.
 
-#include "forms/SkForm.h"
 #include "archive/Utils.h"
 #include "commands/HelpAction.h"
+#include "forms/SkForm.h"
 #include "search/frmFind.h"
 
 #include <QPointer>
