@@ -12,6 +12,7 @@
 #include <QSlider>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -76,19 +77,29 @@ int TSkFlash::TotalFrames() const {
     return Backend ? Backend->FrameCount() : 0;
 }
 
+// While a movie loads, the reader's play, stop and frame wait for it: lost, a stop pressed
+// before the first frame would leave the movie running once it arrives.
 void TSkFlash::Play() {
-    if (Backend)
+    if (Loading())
+        PlayWhenLoaded = true;
+    else if (Backend)
         Backend->Play();
 }
 
 void TSkFlash::Stop() {
-    if (Backend)
+    if (Loading())
+        PlayWhenLoaded = false;
+    else if (Backend)
         Backend->Stop();
 }
 
 void TSkFlash::GotoFrame(int frame) {
     if (!Backend)
         return;
+    if (Loading()) {
+        FrameWhenLoaded = std::max(0, frame);
+        return;
+    }
     // Past either end the movie control stayed where it was; the nearest frame is what a
     // reader dragging a bar means.
     const int last = std::max(0, Backend->FrameCount() - 1);
@@ -114,7 +125,12 @@ void TSkFlash::LoadMovie(const std::string& file, bool startAtFirstFrame) {
     MovieHost = *host;
     Finished = false;
     Error.clear();
-    StartWhenLoaded = startAtFirstFrame;
+    PlayWhenLoaded.reset();
+    FrameWhenLoaded.reset();
+    if (startAtFirstFrame) {
+        PlayWhenLoaded = true;
+        FrameWhenLoaded = 0;
+    }
     Backend->Load(*host);
     if (Bar)
         Timer.start();
@@ -124,15 +140,18 @@ void TSkFlash::Loaded() {
     Finished = true;
     if (Bar)
         Bar->setMaximum(Backend->FrameCount());
-    if (StartWhenLoaded) {
-        StartWhenLoaded = false;
-        GotoFrame(0);
-        Play();
-    }
+    const std::optional<int> frame = std::exchange(FrameWhenLoaded, std::nullopt);
+    const std::optional<bool> play = std::exchange(PlayWhenLoaded, std::nullopt);
+    if (frame)
+        GotoFrame(*frame);
+    if (play)
+        *play ? Play() : Stop();
 }
 
 void TSkFlash::Failed(const std::string& message) {
     Finished = true;
+    PlayWhenLoaded.reset();
+    FrameWhenLoaded.reset();
     Error = message;
     Timer.stop();
     Dialogs().ShowMessage(message);

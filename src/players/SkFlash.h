@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QSlider;
@@ -46,6 +47,7 @@ public:
     // once loaded, the movie goes to its first frame and plays (the "load" key).
     void LoadMovie(const std::string& file, bool startAtFirstFrame = false);
     const std::string& MovieFile() const { return Movie; }
+    const std::string& MovieHostFile() const { return MovieHost; }
     void BindTrackBar(QSlider* bar);
     QSlider* TrackBar() const { return Bar; }
     // Opens the movie in the outside viewer the settings name ("ViewFlash"), else with the
@@ -75,7 +77,10 @@ private:
     std::string Movie;
     std::string MovieHost; // where the movie was read from
     bool LoopOn = false;
-    bool StartWhenLoaded = false;
+    // What the reader (or the "load" key) asked while the movie was loading.
+    std::optional<bool> PlayWhenLoaded;
+    std::optional<int> FrameWhenLoaded;
+    bool Loading() const { return Backend && !Finished; }
     bool Finished = true;
     std::string Error;
     QPointer<QSlider> Bar;

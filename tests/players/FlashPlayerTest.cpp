@@ -127,6 +127,17 @@ TEST_F(FlashPlayer, CountsFramesGoesToAFrameAndStopHoldsIt) {
     EXPECT_TRUE(Errors.empty());
 }
 
+TEST_F(FlashPlayer, StopThenTheFirstFrameRewindsAPlayingMovie) {
+    // What the reader's stop button does: stop, then frame 0, at once, while the movie plays.
+    ASSERT_TRUE(LoadFixture("frames30.swf"));
+    EXPECT_TRUE(WaitFor([this] { return Player->CurrentFrame() > 5; }));
+    Player->Stop();
+    Player->GotoFrame(0);
+    Settle(1000);
+    EXPECT_EQ(Player->CurrentFrame(), 0);
+    EXPECT_FALSE(Player->IsPlaying());
+}
+
 TEST_F(FlashPlayer, LoopDecidesWhatHappensAtTheLastFrame) {
     ASSERT_TRUE(LoadFixture("frames30.swf"));
     // Without loop the movie stops on its last frame.

@@ -140,6 +140,26 @@ TEST_F(FlashTest, PauseStopsAPlayingMovieAndResumesAStoppedOneAFrameBack) {
     EXPECT_EQ(Calls(), (std::vector<std::string>{"stop", "goto 0", "play"}));
 }
 
+TEST_F(FlashTest, WhatTheReaderAsksWhileTheMovieLoadsIsDoneOnceItHasLoaded) {
+    // Stop pressed before the movie arrived: it stays stopped on its first frame.
+    Window.Build(std::string(kWindow) + "[movie]\ntype=flash\nwidth=400\nheight=250\n"
+                                        "load=movies\\map.swf\n");
+    Window.Run("flash_stop*movie");
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"loop 0", "load " + Flash()->MovieHostFile()}));
+    Settle();
+    EXPECT_EQ(Calls().back(), "stop");
+    EXPECT_FALSE(Movies.State.Playing);
+    EXPECT_EQ(Movies.State.Frame, 0);
+
+    // A frame chosen while a movie loads is where it goes on from.
+    Calls().clear();
+    Window.Run("flash_load*movie*movies\\map.swf");
+    Flash()->GotoFrame(7);
+    Settle();
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{"load " + Flash()->MovieHostFile(), "goto 7", "play"}));
+}
+
 TEST_F(FlashTest, AMissingMovieIsNamedAndThePreviousOneStays) {
     Build("load=movies\\map.swf\n");
     Calls().clear();
