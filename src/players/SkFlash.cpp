@@ -136,6 +136,25 @@ void TSkFlash::LoadMovie(const std::string& file, bool startAtFirstFrame) {
         Timer.start();
 }
 
+void TSkFlash::LoadAndPlay(const std::string& file) {
+    LoadMovie(file);
+    Play();
+}
+
+void TSkFlash::PauseOrResume() {
+    if (Playing()) {
+        Stop();
+    } else {
+        GotoFrame(FrameNum() - 1);
+        Play();
+    }
+}
+
+void TSkFlash::StopAtFirstFrame() {
+    Stop();
+    SetFrameNum(0);
+}
+
 void TSkFlash::Loaded() {
     Finished = true;
     if (Bar)

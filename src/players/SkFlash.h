@@ -48,6 +48,11 @@ public:
     void LoadMovie(const std::string& file, bool startAtFirstFrame = false);
     const std::string& MovieFile() const { return Movie; }
     const std::string& MovieHostFile() const { return MovieHost; }
+    // The movie commands: load and play; a playing movie stops, a stopped one goes a frame back
+    // and plays; stop on the first frame.
+    void LoadAndPlay(const std::string& file);
+    void PauseOrResume();
+    void StopAtFirstFrame();
     void BindTrackBar(QSlider* bar);
     QSlider* TrackBar() const { return Bar; }
     // Opens the movie in the outside viewer the settings name ("ViewFlash"), else with the

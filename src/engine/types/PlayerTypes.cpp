@@ -8,7 +8,6 @@
 #include "players/SkFlash.h"
 #include "players/SkMedia.h"
 
-#include <algorithm>
 #include <string>
 
 namespace {
@@ -33,26 +32,29 @@ void RegisterMedia(TObjectTypes& types) {
     });
 }
 
-TSkMedia* MediaOf(TSkStract& e, const TActionCall& c) {
-    return e.Lookup<TSkMedia>(c.P1, "media");
+constexpr char kMedia[] = "media";
+constexpr char kFlash[] = "flash";
+
+// A command that calls one operation of the player named by p1.
+template <typename T, const char* Keyword, void (T::*Operation)()>
+void OnPlayer(TSkStract& e, const TActionCall& c) {
+    if (T* player = e.Lookup<T>(c.P1, Keyword))
+        (player->*Operation)();
 }
 
-// A command that calls one operation of the media player named by p1.
-template <void (TSkMedia::*Operation)()> void OnMedia(TSkStract& e, const TActionCall& c) {
-    if (TSkMedia* media = MediaOf(e, c))
-        (media->*Operation)();
+// A command that loads the file p2 into the player named by p1.
+template <typename T, const char* Keyword, void (T::*Load)(const std::string&)>
+void LoadPlayer(TSkStract& e, const TActionCall& c) {
+    if (T* player = e.Lookup<T>(c.P1, Keyword))
+        (player->*Load)(c.P2);
 }
 
 void RegisterMediaActions(TObjectTypes& types) {
     types.AddActions(RunnerOf({
-        {"media_load",
-         [](TSkStract& e, const TActionCall& c) {
-             if (TSkMedia* media = MediaOf(e, c))
-                 media->LoadMedia(c.P2);
-         }},
-        {"media_play", OnMedia<&TSkMedia::PlayMedia>},
-        {"media_pause", OnMedia<&TSkMedia::PauseMedia>},
-        {"media_stop", OnMedia<&TSkMedia::StopMedia>},
+        {"media_load", LoadPlayer<TSkMedia, kMedia, &TSkMedia::LoadMedia>},
+        {"media_play", OnPlayer<TSkMedia, kMedia, &TSkMedia::PlayMedia>},
+        {"media_pause", OnPlayer<TSkMedia, kMedia, &TSkMedia::PauseMedia>},
+        {"media_stop", OnPlayer<TSkMedia, kMedia, &TSkMedia::StopMedia>},
     }));
 }
 
@@ -80,42 +82,11 @@ void RegisterFlash(TObjectTypes& types) {
     });
 
     types.AddActions(RunnerOf({
-        {"flash_view",
-         [](TSkStract& e, const TActionCall& c) {
-             if (T* flash = e.Lookup<T>(c.P1, "flash"))
-                 flash->ViewExternally();
-         }},
-        {"flash_load",
-         [](TSkStract& e, const TActionCall& c) {
-             if (T* flash = e.Lookup<T>(c.P1, "flash")) {
-                 flash->LoadMovie(c.P2);
-                 flash->Play();
-             }
-         }},
-        {"flash_pause",
-         [](TSkStract& e, const TActionCall& c) {
-             T* flash = e.Lookup<T>(c.P1, "flash");
-             if (!flash)
-                 return;
-             if (flash->Playing()) {
-                 flash->Stop();
-             } else {
-                 flash->GotoFrame(std::max(0, flash->FrameNum() - 1));
-                 flash->Play();
-             }
-         }},
-        {"flash_play",
-         [](TSkStract& e, const TActionCall& c) {
-             if (T* flash = e.Lookup<T>(c.P1, "flash"))
-                 flash->Play();
-         }},
-        {"flash_stop",
-         [](TSkStract& e, const TActionCall& c) {
-             if (T* flash = e.Lookup<T>(c.P1, "flash")) {
-                 flash->Stop();
-                 flash->SetFrameNum(0);
-             }
-         }},
+        {"flash_view", OnPlayer<T, kFlash, &T::ViewExternally>},
+        {"flash_load", LoadPlayer<T, kFlash, &T::LoadAndPlay>},
+        {"flash_pause", OnPlayer<T, kFlash, &T::PauseOrResume>},
+        {"flash_play", OnPlayer<T, kFlash, &T::Play>},
+        {"flash_stop", OnPlayer<T, kFlash, &T::StopAtFirstFrame>},
     }));
 }
 
