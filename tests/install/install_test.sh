@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary DESTDIR under /usr as the package does, checks the layout,
+# validates the desktop entry and the AppStream data, and runs the installed programs: the reader
+# with --dump and no disc named must open the installed demo disc and show its first essay with
+# no report, exactly as the build's reader does on the build's demo disc.
+# Arguments: BUILD_DIR SOURCE_DIR APP_ID
+set -uo pipefail
+build="$1" source="$2" id="$3"
+root="$(mktemp -d)"
+trap 'rm -rf "$root"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+if ! DESTDIR="$root/dest" cmake --install "$build" --prefix /usr >"$root/install.log" 2>&1; then
+    cat "$root/install.log"
+    fail "cmake --install"
+fi
+usr="$root/dest/usr"
+
+for file in bin/chitalka bin/chitalka-disc \
+    share/chitalka/demo/interface.dat share/chitalka/demo/pictures/splash.jpg \
+    share/chitalka/demo/numbers/lengths.txt share/chitalka/demo/media/kemzha.ogg \
+    share/chitalka/demo/media/ledohod.webm share/chitalka/demo/movies/rivers.swf \
+    "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
+    "share/icons/hicolor/scalable/apps/$id.svg" "share/icons/hicolor/128x128/apps/$id.png" \
+    share/man/man1/chitalka.1 share/man/man1/chitalka-disc.1 \
+    share/chitalka/translations/qtbase_ru.qm; do
+    [ -s "$usr/$file" ] || fail "not installed: /usr/$file"
+done
+for program in chitalka chitalka-disc; do
+    [ -x "$usr/bin/$program" ] || fail "/usr/bin/$program is not executable"
+    if readelf -d "$usr/bin/$program" | grep -Eq 'RPATH|RUNPATH'; then
+        fail "/usr/bin/$program carries a RUNPATH"
+    fi
+done
+# Nothing lands outside /usr.
+if [ -n "$(find "$root/dest" -mindepth 1 -maxdepth 1 ! -name usr)" ]; then
+    fail "installed outside /usr: $(ls "$root/dest")"
+fi
+for page in chitalka chitalka-disc; do
+    head -n 1 "$usr/share/man/man1/$page.1" | grep -q '^\.TH ' || fail "$page.1 is not a manual page"
+done
+size="$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unpack(">II", d[16:24]))' \
+    "$usr/share/icons/hicolor/128x128/apps/$id.png")"
+[ "$size" = "128x128" ] || fail "the PNG icon is $size"
+
+# The desktop entry and the AppStream data validate with nothing to say.
+if ! out="$(desktop-file-validate "$usr/share/applications/$id.desktop" 2>&1)" || [ -n "$out" ]; then
+    fail "desktop-file-validate: $out"
+fi
+grep -q '^Exec=chitalka %f$' "$usr/share/applications/$id.desktop" || fail "Exec is not 'chitalka %f'"
+grep -q "^Icon=$id$" "$usr/share/applications/$id.desktop" || fail "Icon is not $id"
+if ! out="$(appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml" 2>&1)" ||
+    grep -Eq '^[EW]:' <<<"$out"; then
+    fail "appstreamcli validate: $out"
+fi
+
+# The installed reader, started with a fresh home and no disc named.
+run_reader() {
+    HOME="$root/home" XDG_CONFIG_HOME="$root/home/config" XDG_DATA_HOME="$root/home/data" \
+        XDG_RUNTIME_DIR="$root/home" QT_QPA_PLATFORM=offscreen "$usr/bin/chitalka" "$@" \
+        2>"$root/stderr.txt"
+    echo "--- exit $?"
+    echo "--- reports"
+    grep -Ev '^(QStandardPaths:|qt\.|Fontconfig)' "$root/stderr.txt"
+}
+mkdir -p "$root/home" && chmod 700 "$root/home"
+golden="$source/tests/goldens/demo_main_window.txt"
+(cd "$root" && run_reader --dump) >"$root/dump.txt"
+if ! diff -u "$golden" "$root/dump.txt"; then
+    fail "the installed reader's --dump differs from $golden"
+fi
+grep -q $'^document\tessays\\\\kraj\\\\predislovie.htm$' "$root/dump.txt" ||
+    fail "the first essay is not shown"
+# The archive itself given as the file manager gives it: the same disc.
+(cd "$root" && run_reader "$usr/share/chitalka/demo/interface.dat" --dump) >"$root/dump2.txt"
+diff -q "$golden" "$root/dump2.txt" >/dev/null || fail "the reader on interface.dat differs"
+
+# --help and --version with no display at all.
+nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LANGUAGE -u LC_ALL -u LC_MESSAGES)
+[ "$("${nodisplay[@]}" LANG=C.UTF-8 "$usr/bin/chitalka" --version)" = "chitalka $(
+    sed -n 's/^project(Chitalka VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")" ] ||
+    fail "chitalka --version"
+"${nodisplay[@]}" LANG=ru_RU.UTF-8 "$usr/bin/chitalka" --help | grep -q '^Запуск: chitalka' ||
+    fail "chitalka --help is not Russian under ru_RU"
+"${nodisplay[@]}" LANG=C.UTF-8 "$usr/bin/chitalka-disc" --version | grep -q '^chitalka-disc ' ||
+    fail "chitalka-disc --version"
+"$usr/bin/chitalka-disc" verify "$usr/share/chitalka/demo/interface.dat" >/dev/null ||
+    fail "chitalka-disc verify on the installed demo disc"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures failure(s)"
+    exit 1
+fi
+echo "installed layout, desktop entry, AppStream data and the installed reader: all good"
