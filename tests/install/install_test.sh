@@ -58,6 +58,20 @@ if ! out="$(appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml
     fail "appstreamcli validate: $out"
 fi
 
+# Each screenshot the AppStream data names is kept in the repository at the size it states.
+python3 - "$source/data/$id.metainfo.xml" "$source/data/screenshots" <<'PYTHON' || fail "screenshots"
+import os, re, struct, sys
+text = open(sys.argv[1], encoding="utf-8").read()
+images = re.findall(r'<image type="source" width="(\d+)" height="(\d+)">[^<]*/([^/<]+)</image>', text)
+if not images:
+    sys.exit("no screenshots")
+for width, height, name in images:
+    path = os.path.join(sys.argv[2], name)
+    data = open(path, "rb").read(24) if os.path.exists(path) else b""
+    if data[:8] != b"\x89PNG\r\n\x1a\n" or struct.unpack(">II", data[16:24]) != (int(width), int(height)):
+        sys.exit("%s is not a %sx%s PNG" % (path, width, height))
+PYTHON
+
 # The installed reader, started with a fresh home and no disc named.
 run_reader() {
     HOME="$root/home" XDG_CONFIG_HOME="$root/home/config" XDG_DATA_HOME="$root/home/data" \
