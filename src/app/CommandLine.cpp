@@ -102,9 +102,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             ++i; // Qt's own options, with their value, are Qt's business
         } else if (!a.empty() && a[0] != '-') {
             // A disc folder or its interface.dat, as a file manager passes it.
-            if (!line.Disc.empty())
+            if (line.Disc.empty())
+                line.Disc = a;
+            else
                 line.Error = "one disc at a time: " + a;
-            line.Disc = a;
         } else {
             line.Error = "unknown option: " + a;
         }

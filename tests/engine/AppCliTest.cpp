@@ -37,7 +37,12 @@ TEST(CommandLine, Parsing) {
         {{"--help"}, "", "", "", false, true, false},
         // A disc folder or its archive without the option, as a file manager passes it.
         {{"/media/disc"}, "/media/disc", "", "", false, false, false},
-        {{"/media/disc/interface.dat", "--dump"}, "/media/disc/interface.dat", "", "", true, false,
+        {{"/media/disc/interface.dat", "--dump"},
+         "/media/disc/interface.dat",
+         "",
+         "",
+         true,
+         false,
          false},
         {{"/a", "/b"}, "/a", "", "", false, false, true},
         {{"--disc", "/a", "/b"}, "/a", "", "", false, false, true},
@@ -73,7 +78,7 @@ TEST(CommandLine, ChoosingTheDiscFolder) {
         bool Error;
     } cases[] = {
         {"", root + "/bin", demo, root + "/share/chitalka/demo", false},
-        {"", root + "/withdisc", demo, "", false},      // a disc beside the program comes first
+        {"", root + "/withdisc", demo, "", false},         // a disc beside the program comes first
         {"", root + "/bin", root + "/nothing", "", false}, // no demo installed: the program folder
         {"", root + "/bin", "", "", false},
         {root + "/mydisc", root + "/bin", demo, root + "/mydisc", false},

@@ -16,14 +16,14 @@ TEST(Language, RussianOnlyWhenTheMessagesLocaleSaysSo) {
         {nullptr, nullptr, nullptr, "ru", true},
         {nullptr, nullptr, nullptr, "ru_UA@euro", true},
         {nullptr, nullptr, nullptr, "en_US.UTF-8", false},
-        {nullptr, nullptr, nullptr, "rw_RW", false},   // Kinyarwanda, not Russian
-        {nullptr, nullptr, nullptr, "rue_UA", false},  // Rusyn
-        {nullptr, nullptr, "en_GB", "ru_RU", false},   // LC_MESSAGES before LANG
-        {nullptr, "ru_RU", "en_GB", "en_GB", true},    // LC_ALL before both
-        {nullptr, "", "", "ru_RU", true},              // empty values count as unset
+        {nullptr, nullptr, nullptr, "rw_RW", false},  // Kinyarwanda, not Russian
+        {nullptr, nullptr, nullptr, "rue_UA", false}, // Rusyn
+        {nullptr, nullptr, "en_GB", "ru_RU", false},  // LC_MESSAGES before LANG
+        {nullptr, "ru_RU", "en_GB", "en_GB", true},   // LC_ALL before both
+        {nullptr, "", "", "ru_RU", true},             // empty values count as unset
         {"ru:en", nullptr, nullptr, "en_US.UTF-8", true},
         {"en:ru", nullptr, nullptr, "ru_RU.UTF-8", false},
-        {"ru", nullptr, nullptr, "C", false},          // the C locale ignores LANGUAGE
+        {"ru", nullptr, nullptr, "C", false}, // the C locale ignores LANGUAGE
         {"ru", nullptr, nullptr, "C.UTF-8", false},
         {"ru", nullptr, nullptr, nullptr, false},
         {nullptr, "POSIX", nullptr, "ru_RU", false},

@@ -515,14 +515,23 @@ TEST_F(DiscToolTest, HelpVersionAndUnknownOptions) {
         std::string Out, Err; // how each begins
     } cases[] = {
         {{"--help"}, "ru_RU.UTF-8", 0, "Запуск: chitalka-disc КОМАНДА", ""},
-        {{"list", "--help"}, "ru_RU.UTF-8", 0, "Запуск: chitalka-disc list ARCHIVE\n  по строке",
+        {{"list", "--help"},
+         "ru_RU.UTF-8",
+         0,
+         "Запуск: chitalka-disc list ARCHIVE\n  по строке",
          ""},
         {{"--version"}, "C.UTF-8", 0, "chitalka-disc " CHITALKA_VERSION "\n", ""},
         {{"-v"}, "ru_RU.UTF-8", 0, "chitalka-disc " CHITALKA_VERSION "\n", ""},
-        {{"--frob"}, "C.UTF-8", 1, "",
+        {{"--frob"},
+         "C.UTF-8",
+         1,
+         "",
          "chitalka-disc: unknown option \"--frob\"\nTry 'chitalka-disc --help' for the list of "
          "commands.\n"},
-        {{"--frob"}, "ru_RU.UTF-8", 1, "",
+        {{"--frob"},
+         "ru_RU.UTF-8",
+         1,
+         "",
          "chitalka-disc: unknown option \"--frob\"\nСписок команд и параметров: chitalka-disc "
          "--help\n"},
     };

@@ -185,8 +185,10 @@ std::string DiscUsage(bool russian) {
                "Команды:\n";
     else
         out << "usage: chitalka-disc COMMAND ARGUMENTS...\n"
-               "The disc author's tool for interface.dat archives. Names on the terminal are UTF-8;\n"
-               "inside the archive they are Windows-1251, lower case, with \"\\\" between folders.\n\n"
+               "The disc author's tool for interface.dat archives. Names on the terminal are "
+               "UTF-8;\n"
+               "inside the archive they are Windows-1251, lower case, with \"\\\" between "
+               "folders.\n\n"
                "Commands:\n";
     std::vector<std::string> heads;
     size_t width = 0;
@@ -199,8 +201,7 @@ std::string DiscUsage(bool russian) {
         out << "  " << heads[i] << std::string(width - heads[i].size() + 2, ' ')
             << (russian ? command.SummaryRu : command.Summary) << '\n';
     }
-    out << "  --help" << std::string(width - 4, ' ')
-        << (russian ? "эта справка\n" : "this text\n");
+    out << "  --help" << std::string(width - 4, ' ') << (russian ? "эта справка\n" : "this text\n");
     out << "  --version" << std::string(width - 7, ' ')
         << (russian ? "версия программы\n" : "the program's version\n");
     return out.str();

@@ -21,7 +21,7 @@ struct TDiscCommand {
     std::string_view Name;
     std::string_view Arguments; // as the usage text shows them
     std::string_view Summary;
-    std::string_view SummaryRu; // the same in Russian, for a Russian locale
+    std::string_view SummaryRu;        // the same in Russian, for a Russian locale
     int (*Run)(const TDiscArgs& args); // the arguments after the command's name
 };
 
