@@ -27,13 +27,15 @@ for file in bin/chitalka bin/chitalka-disc \
     "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
     "share/icons/hicolor/scalable/apps/$id.svg" "share/icons/hicolor/128x128/apps/$id.png" \
     share/man/man1/chitalka.1 share/man/man1/chitalka-disc.1 \
-    share/chitalka/translations/qtbase_ru.qm; do
+    share/chitalka/translations/qtbase_ru.qm \
+    lib/chitalka/chitalka-flash.so lib/chitalka/flash/player.html lib/chitalka/flash/ruffle.js \
+    lib/chitalka/flash/host.swf; do
     [ -s "$usr/$file" ] || fail "not installed: /usr/$file"
 done
-for program in chitalka chitalka-disc; do
-    [ -x "$usr/bin/$program" ] || fail "/usr/bin/$program is not executable"
-    if readelf -d "$usr/bin/$program" | grep -Eq 'RPATH|RUNPATH'; then
-        fail "/usr/bin/$program carries a RUNPATH"
+for program in bin/chitalka bin/chitalka-disc lib/chitalka/chitalka-flash.so; do
+    [ "${program#bin/}" = "$program" ] || [ -x "$usr/$program" ] || fail "/usr/$program is not executable"
+    if readelf -d "$usr/$program" | grep -Eq 'RPATH|RUNPATH'; then
+        fail "/usr/$program carries a RUNPATH"
     fi
 done
 # Nothing lands outside /usr.
@@ -92,6 +94,13 @@ grep -q $'^document\tessays\\\\kraj\\\\predislovie.htm$' "$root/dump.txt" ||
 # The archive itself given as the file manager gives it: the same disc.
 (cd "$root" && run_reader "$usr/share/chitalka/demo/interface.dat" --dump) >"$root/dump2.txt"
 diff -q "$golden" "$root/dump2.txt" >/dev/null || fail "the reader on interface.dat differs"
+
+# The installed movie module and its assets play the demo's movie: its frames are counted, and
+# the module is not reported missing.
+(cd "$root" && run_reader --struct struct_media.txt --dump) >"$root/media.txt"
+grep -Eq $'^flash\tfl_rivers\t.*rivers\\.swf\t[1-9][0-9]*\t' "$root/media.txt" ||
+    fail "the installed reader plays no movie: $(grep -E '^(flash|---)' "$root/media.txt")"
+grep -q 'Flash' "$root/stderr.txt" && fail "movie player: $(grep Flash "$root/stderr.txt")"
 
 # --help and --version with no display at all.
 nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LANGUAGE -u LC_ALL -u LC_MESSAGES)
