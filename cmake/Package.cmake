@@ -5,17 +5,22 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reader for an essay collection published on a disc")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Chitalka shows an essay collection that ships on a disc: the topic tree, the essays with
-their pictures and links, favorites, full-text search, printing and print preview. The disc
-describes the reader's windows, controls, menus and hot keys itself, in structure files inside
-its interface.dat archive.
+    "Chitalka shows an essay collection that ships on a disc: the topic
+tree, the essays with their pictures and links, favorites, full-text
+search, printing and print preview. The disc itself describes the
+reader's windows, controls, menus and hot keys, in structure files
+inside its interface.dat archive.
 
-The package includes a demo disc, which the reader opens when started without one, and
-chitalka-disc, the disc author's tool to pack, check and search a disc's archive.")
+The package includes a demo disc, which the reader opens when started
+without one, and chitalka-disc, the disc author's tool to pack, check
+and search a disc's archive.")
 set(CHITALKA_MAINTAINER "Chitalka developers <chitalka@example.org>"
     CACHE STRING "The Maintainer field of the Debian package")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CHITALKA_MAINTAINER}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The programs without their debugging information, compressed as Debian's own packages are.
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Libraries the programs (and the movie module, a shared object too) link come from

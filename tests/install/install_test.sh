@@ -26,7 +26,7 @@ for file in bin/chitalka bin/chitalka-disc \
     share/chitalka/demo/media/ledohod.webm share/chitalka/demo/movies/rivers.swf \
     "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
     "share/icons/hicolor/scalable/apps/$id.svg" "share/icons/hicolor/128x128/apps/$id.png" \
-    share/man/man1/chitalka.1 share/man/man1/chitalka-disc.1 \
+    share/man/man1/chitalka.1.gz share/man/man1/chitalka-disc.1.gz \
     share/chitalka/translations/qtbase_ru.qm \
     lib/chitalka/chitalka-flash.so lib/chitalka/flash/player.html lib/chitalka/flash/ruffle.js \
     lib/chitalka/flash/host.swf; do
@@ -43,7 +43,8 @@ if [ -n "$(find "$root/dest" -mindepth 1 -maxdepth 1 ! -name usr)" ]; then
     fail "installed outside /usr: $(ls "$root/dest")"
 fi
 for page in chitalka chitalka-disc; do
-    head -n 1 "$usr/share/man/man1/$page.1" | grep -q '^\.TH ' || fail "$page.1 is not a manual page"
+    gzip -dc "$usr/share/man/man1/$page.1.gz" | head -n 1 | grep -q '^\.TH ' ||
+        fail "$page.1.gz is not a manual page"
 done
 size="$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unpack(">II", d[16:24]))' \
     "$usr/share/icons/hicolor/128x128/apps/$id.png")"
