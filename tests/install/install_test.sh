@@ -28,16 +28,21 @@ for file in bin/chitalka bin/chitalka-disc \
     "share/icons/hicolor/scalable/apps/$id.svg" "share/icons/hicolor/128x128/apps/$id.png" \
     share/man/man1/chitalka.1.gz share/man/man1/chitalka-disc.1.gz \
     share/chitalka/translations/qtbase_ru.qm \
-    lib/chitalka/chitalka-flash.so lib/chitalka/flash/player.html lib/chitalka/flash/ruffle.js \
-    lib/chitalka/flash/host.swf; do
+    lib/chitalka/players/chitalka-flash.so share/chitalka/flash/player.html \
+    share/chitalka/flash/ruffle.js share/chitalka/flash/host.swf; do
     [ -s "$usr/$file" ] || fail "not installed: /usr/$file"
 done
-for program in bin/chitalka bin/chitalka-disc lib/chitalka/chitalka-flash.so; do
+for program in bin/chitalka bin/chitalka-disc lib/chitalka/players/chitalka-flash.so; do
     [ "${program#bin/}" = "$program" ] || [ -x "$usr/$program" ] || fail "/usr/$program is not executable"
     if readelf -d "$usr/$program" | grep -Eq 'RPATH|RUNPATH'; then
         fail "/usr/$program carries a RUNPATH"
     fi
 done
+# No shared object where ldconfig looks (/usr/lib and its direct folders): the package would
+# have to run ldconfig, and its scripts would stay behind after removal.
+if [ -n "$(find "$usr/lib" -maxdepth 2 -name '*.so*' 2>/dev/null)" ]; then
+    fail "shared objects where ldconfig looks: $(find "$usr/lib" -maxdepth 2 -name '*.so*')"
+fi
 # Nothing lands outside /usr.
 if [ -n "$(find "$root/dest" -mindepth 1 -maxdepth 1 ! -name usr)" ]; then
     fail "installed outside /usr: $(ls "$root/dest")"
