@@ -12,6 +12,7 @@ packages=(
     qt6-webengine-dev qt6-webchannel-dev python3
     xvfb xauth fonts-dejavu-core qt6-translations-l10n
     poppler-utils
+    desktop-file-utils appstream dpkg-dev file
     "$@"
 )
 

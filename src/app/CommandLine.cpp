@@ -1,6 +1,9 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <filesystem>
 
 namespace {
 
@@ -11,7 +14,33 @@ bool ReadInt(const std::string& text, int& out) {
     return error == std::errc() && at == end;
 }
 
+constexpr const char* kArchiveName = "interface.dat";
+
 } // namespace
+
+std::string ChooseDiscFolder(const std::string& given, const std::string& programFolder,
+                             const std::string& installedDemo, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!given.empty()) {
+        const fs::path path(given);
+        if (!fs::is_regular_file(path, ec))
+            return given; // a folder, or a name the reader will say is missing
+        std::string name = path.filename().string();
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (name != kArchiveName) {
+            error = given + ": neither a disc folder nor its interface.dat";
+            return std::string();
+        }
+        const fs::path folder = fs::absolute(path, ec).parent_path();
+        return ec ? std::string() : folder.string();
+    }
+    if (fs::exists(fs::path(programFolder) / kArchiveName, ec) || installedDemo.empty() ||
+        !fs::exists(fs::path(installedDemo) / kArchiveName, ec))
+        return std::string();
+    return fs::path(installedDemo).lexically_normal().string();
+}
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     TCommandLine line;
@@ -71,8 +100,14 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a.rfind("-platform", 0) == 0 || a.rfind("-style", 0) == 0 ||
                    a.rfind("-display", 0) == 0) {
             ++i; // Qt's own options, with their value, are Qt's business
+        } else if (!a.empty() && a[0] != '-') {
+            // A disc folder or its interface.dat, as a file manager passes it.
+            if (line.Disc.empty())
+                line.Disc = a;
+            else
+                line.Error = "one disc at a time: " + a;
         } else {
-            line.Error = "unknown argument: " + a;
+            line.Error = "unknown option: " + a;
         }
         if (!line.Error.empty())
             break;
@@ -86,17 +121,56 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return line;
 }
 
-std::string UsageText() {
-    return "Usage: chitalka [--disc DIR] [--struct FILE] [--dump] [--shot FILE.png]\n"
+std::string HintText(bool russian) {
+    return russian ? "Список параметров: chitalka --help\n"
+                   : "Try 'chitalka --help' for the list of options.\n";
+}
+
+std::string UsageText(bool russian) {
+    if (russian)
+        return "Запуск: chitalka [--disc ПАПКА | ПАПКА | interface.dat] [--struct ФАЙЛ] [--dump]\n"
+               "                [--shot ФАЙЛ.png]\n"
+               "       chitalka [--disc ПАПКА] --struct ФАЙЛ --html ИМЯ\n"
+               "       chitalka [--disc ПАПКА] --print ДОК --pdf ФАЙЛ.pdf [--pages С-ПО | --odd |\n"
+               "                --even] [--numbers] [--landscape] [--scale ПРОЦЕНТ]\n"
+               "       chitalka [--disc ПАПКА] --preview ДОК [--dump] [--shot ФАЙЛ.png]\n"
+               "\n"
+               "Читалка сборника очерков с диска в ПАПКЕ: из архива interface.dat или из\n"
+               "отдельных файлов. Без ПАПКИ читается диск рядом с программой, а если его нет,\n"
+               "установленный демонстрационный диск.\n"
+               "\n"
+               "  --disc ПАПКА     папка диска; так же понимается ПАПКА или её interface.dat\n"
+               "                   без параметра\n"
+               "  --struct ФАЙЛ    построить один файл структуры в отдельном окне (просмотр\n"
+               "                   для автора диска)\n"
+               "  --dump           вывести построенное, по строке на объект, и выйти\n"
+               "  --shot ФАЙЛ.png  сохранить снимок окна и выйти\n"
+               "  --html ИМЯ       вывести страницу, которую показывает объект ИМЯ (html,\n"
+               "                   html_grid, list_img) после построения ФАЙЛА, и выйти\n"
+               "  --print ДОК      сверстать документ ДОК (его имя в архиве), как это делает\n"
+               "                   предварительный просмотр, и записать страницы в файл --pdf\n"
+               "  --pages С-ПО     только страницы с С по ПО; --odd, --even: только нечётные\n"
+               "                   или чётные\n"
+               "  --numbers        печатать номера страниц вверху справа\n"
+               "  --landscape      альбомная ориентация вместо книжной\n"
+               "  --scale ПРОЦЕНТ  масштаб печати, от 25 до 400 (больше — крупнее шрифт)\n"
+               "  --preview ДОК    открыть предварительный просмотр ДОК (с --dump: список его\n"
+               "                   объектов и страниц; с --shot: сохранить снимок)\n"
+               "  -h, --help       показать эту справку\n"
+               "  -v, --version    показать версию\n";
+    return "Usage: chitalka [--disc DIR | DIR | interface.dat] [--struct FILE] [--dump]\n"
+           "                [--shot FILE.png]\n"
            "       chitalka [--disc DIR] --struct FILE --html NAME\n"
            "       chitalka [--disc DIR] --print DOC --pdf OUT.pdf [--pages FIRST-LAST | --odd |\n"
            "                --even] [--numbers] [--landscape] [--scale PERCENT]\n"
            "       chitalka [--disc DIR] --preview DOC [--dump] [--shot FILE.png]\n"
            "\n"
-           "Reads the essay collection on the disc in DIR (default: the program's folder),\n"
-           "from its interface.dat archive or from loose files.\n"
+           "Reads the essay collection on the disc in DIR, from its interface.dat archive or\n"
+           "from loose files. Without DIR it reads the disc beside the program or, when there\n"
+           "is none, the installed demo disc.\n"
            "\n"
-           "  --disc DIR       the disc folder to read\n"
+           "  --disc DIR       the disc folder to read; DIR or its interface.dat without the\n"
+           "                   option means the same\n"
            "  --struct FILE    build one structure file in a generic window (author's preview)\n"
            "  --dump           print what was built, one line per object, then exit\n"
            "  --shot FILE.png  save a picture of the window, then exit\n"

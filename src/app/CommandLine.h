@@ -7,7 +7,7 @@
 #include <vector>
 
 struct TCommandLine {
-    std::string Disc;   // --disc DIR (UTF-8), empty: the program folder
+    std::string Disc;   // --disc DIR or DIR (UTF-8), empty: the program folder
     std::string Struct; // --struct FILE: build one structure file in a generic window
     std::string Shot;   // --shot FILE.png: save a picture of the window and exit
     bool Dump = false;  // --dump: print the built objects and exit
@@ -27,4 +27,13 @@ struct TCommandLine {
 };
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& args);
-std::string UsageText();
+// The disc folder to open (UTF-8): the given folder, the folder of a given interface.dat, or,
+// when nothing is given and programFolder holds no "interface.dat", installedDemo if that holds
+// one. Empty: the program folder. Sets error when the given name is neither.
+std::string ChooseDiscFolder(const std::string& given, const std::string& programFolder,
+                             const std::string& installedDemo, std::string& error);
+
+// The texts in Russian or English (platform/Language.h decides which), UTF-8.
+std::string UsageText(bool russian);
+// The one line that follows an error: where the options are listed.
+std::string HintText(bool russian);

@@ -10,6 +10,7 @@
 #include "engine/SkStract.h"
 #include "platform/Codec1251.h"
 #include "platform/HostPath.h"
+#include "platform/Language.h"
 #include "platform/QtServices.h"
 #include "platform/QuitSignals.h"
 #include "players/QtMediaBackend.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -29,6 +31,13 @@
 #include <iostream>
 
 namespace {
+
+// Where an installed reader keeps its demo disc and Qt's translations, relative to its program
+// folder (bin): from the install layout, so that any prefix works.
+QString InstalledFolder(const char* relative) {
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                           QString::fromUtf8(relative));
+}
 
 // The reader's own window. --dump and --shot run it unattended: messages on the error stream,
 // modal windows and menus closed at once, the user's stored positions and favorites untouched.
@@ -131,20 +140,37 @@ int RunReader(int argc, char** argv, const TCommandLine& line) {
     QApplication::setApplicationName(QStringLiteral("chitalka"));
     QApplication::setApplicationDisplayName(QStringLiteral("Chitalka"));
     QApplication::setApplicationVersion(QStringLiteral(CHITALKA_VERSION));
+    // The desktop entry, the icons and the AppStream data share this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(CHITALKA_APP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(
+        QStringLiteral(CHITALKA_APP_ID), QIcon(QStringLiteral(":/icons/" CHITALKA_APP_ID ".svg"))));
     TQtPlatform platform;
     // Every text of the reader is Russian; the standard dialogs (files, printing) speak it too
-    // when the system has Qt's translations.
+    // when Qt's translations are found: the installed reader's own copy first, then Qt's folder.
     QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
-                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    for (const QString& folder : {InstalledFolder(CHITALKA_TRANSLATIONS_FROM_BIN),
+                                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+        if (qtTexts.load(russian, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+            QApplication::installTranslator(&qtTexts);
+            break;
+        }
+    }
     // The picture's name is the caller's, relative to the folder the reader was started in.
     const std::string shot =
         line.Shot.empty()
             ? std::string()
             : QFileInfo(QString::fromStdString(line.Shot)).absoluteFilePath().toStdString();
-    if (!line.Disc.empty())
-        SetProgramFolderOverride(cp1251::FromUtf8(line.Disc));
+    std::string error;
+    const std::string disc =
+        ChooseDiscFolder(line.Disc, ToHostPath(ProgramFolder()),
+                         InstalledFolder(CHITALKA_DEMO_FROM_BIN).toStdString(), error);
+    if (!error.empty()) {
+        std::cerr << "chitalka: " << error << '\n';
+        return 1;
+    }
+    if (!disc.empty())
+        SetProgramFolderOverride(cp1251::FromUtf8(disc));
     if (!line.Print.empty())
         return RunPrint(line);
     if (!line.Preview.empty())
@@ -170,12 +196,13 @@ int RunReader(int argc, char** argv, const TCommandLine& line) {
 
 int main(int argc, char** argv) {
     const TCommandLine line = ParseCommandLine(std::vector<std::string>(argv, argv + argc));
+    const bool russian = RussianMessages();
     if (!line.Error.empty()) {
-        std::cerr << "chitalka: " << line.Error << "\n\n" << UsageText();
-        return 2;
+        std::cerr << "chitalka: " << line.Error << '\n' << HintText(russian);
+        return 1;
     }
     if (line.Help) {
-        std::cout << UsageText();
+        std::cout << UsageText(russian);
         return 0;
     }
     if (line.Version) {

@@ -19,16 +19,24 @@ QString& FolderOverride() {
     return folder;
 }
 
-// The module and its web assets: beside the program while it runs from its build folder, in
-// ../lib/chitalka once installed.
-QString ModuleFolder() {
+struct TMovieFolders {
+    QString Module;
+    QString Assets;
+};
+
+// The module with its web assets in "flash" beside it while the program runs from its build
+// folder (or a test names their folder); once installed, each where the package puts it.
+TMovieFolders MovieFolders() {
     if (!FolderOverride().isEmpty())
-        return FolderOverride();
+        return {FolderOverride(), FolderOverride() + QStringLiteral("/flash")};
     const QDir programDir(QCoreApplication::applicationDirPath());
-    const QString installed = programDir.absoluteFilePath(QStringLiteral("../lib/chitalka"));
-    if (QFileInfo::exists(installed + QStringLiteral("/flash")))
-        return QDir::cleanPath(installed);
-    return programDir.absolutePath();
+    const QString assets = QDir::cleanPath(
+        programDir.absoluteFilePath(QStringLiteral(CHITALKA_MOVIE_ASSETS_FROM_BIN)));
+    if (QFileInfo::exists(assets))
+        return {QDir::cleanPath(
+                    programDir.absoluteFilePath(QStringLiteral(CHITALKA_MOVIE_MODULE_FROM_BIN))),
+                assets};
+    return {programDir.absolutePath(), programDir.absoluteFilePath(QStringLiteral("flash"))};
 }
 
 } // namespace
@@ -44,9 +52,9 @@ void SetMovieModuleFolder(const std::string& hostFolder) {
 std::unique_ptr<TMovieBackend> CreateMovieBackend(QWidget* parent, std::string& error) {
     if (Factory())
         return Factory()(parent, error);
-    const QString folder = ModuleFolder();
+    const TMovieFolders folders = MovieFolders();
     // Loaded once and kept: the web engine cannot be unloaded and started again.
-    static QLibrary module(folder + QStringLiteral("/chitalka-flash"));
+    static QLibrary module(folders.Module + QStringLiteral("/chitalka-flash"));
     auto create = reinterpret_cast<TCreateMovieBackendFn>(module.resolve(kMovieModuleEntry));
     if (!create) {
         error = cp1251::FromUtf8("Проигрыватель Flash не установлен: ") +
@@ -54,7 +62,7 @@ std::unique_ptr<TMovieBackend> CreateMovieBackend(QWidget* parent, std::string& 
         return nullptr;
     }
     char text[512] = {};
-    const QByteArray assets = (folder + QStringLiteral("/flash")).toUtf8();
+    const QByteArray assets = folders.Assets.toUtf8();
     std::unique_ptr<TMovieBackend> backend(
         create(parent, assets.constData(), text, static_cast<int>(sizeof text)));
     if (!backend)

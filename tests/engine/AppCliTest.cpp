@@ -12,9 +12,15 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 namespace {
+
+struct TRunText {
+    int Status = -1;
+    std::string Out;
+};
 
 TEST(CommandLine, Parsing) {
     const struct {
@@ -29,6 +35,17 @@ TEST(CommandLine, Parsing) {
         {{"--wobble"}, "", "", "", false, false, true},
         {{"-platform", "offscreen", "--dump"}, "", "", "", true, false, false},
         {{"--help"}, "", "", "", false, true, false},
+        // A disc folder or its archive without the option, as a file manager passes it.
+        {{"/media/disc"}, "/media/disc", "", "", false, false, false},
+        {{"/media/disc/interface.dat", "--dump"},
+         "/media/disc/interface.dat",
+         "",
+         "",
+         true,
+         false,
+         false},
+        {{"/a", "/b"}, "/a", "", "", false, false, true},
+        {{"--disc", "/a", "/b"}, "/a", "", "", false, false, true},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"chitalka"};
@@ -41,6 +58,39 @@ TEST(CommandLine, Parsing) {
         EXPECT_EQ(line.Dump, c.Dump);
         EXPECT_EQ(line.Help, c.Help);
         EXPECT_EQ(!line.Error.empty(), c.Error);
+    }
+}
+
+// Which folder the reader opens: the one named, the folder of a named interface.dat, or the
+// installed demo disc when the program's folder holds no disc.
+TEST(CommandLine, ChoosingTheDiscFolder) {
+    TTempDir dir;
+    dir.Write("bin/chitalka", "");
+    dir.Write("withdisc/interface.dat", "x");
+    dir.Write("share/chitalka/demo/interface.dat", "x");
+    dir.Write("mydisc/INTERFACE.DAT", "x");
+    dir.Write("mydisc/notes.txt", "x");
+    const std::string root = dir.Path().string();
+    const std::string demo = root + "/bin/../share/chitalka/demo";
+    const struct {
+        std::string Given, ProgramFolder, Demo;
+        std::string Folder;
+        bool Error;
+    } cases[] = {
+        {"", root + "/bin", demo, root + "/share/chitalka/demo", false},
+        {"", root + "/withdisc", demo, "", false},         // a disc beside the program comes first
+        {"", root + "/bin", root + "/nothing", "", false}, // no demo installed: the program folder
+        {"", root + "/bin", "", "", false},
+        {root + "/mydisc", root + "/bin", demo, root + "/mydisc", false},
+        {root + "/mydisc/INTERFACE.DAT", root + "/bin", demo, root + "/mydisc", false},
+        {root + "/mydisc/notes.txt", root + "/bin", demo, "", true},
+        {root + "/missing", root + "/bin", demo, root + "/missing", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Given + " | " + c.ProgramFolder + " | " + c.Demo);
+        std::string error;
+        EXPECT_EQ(ChooseDiscFolder(c.Given, c.ProgramFolder, c.Demo, error), c.Folder);
+        EXPECT_EQ(!error.empty(), c.Error) << error;
     }
 }
 
@@ -79,6 +129,54 @@ TEST(CommandLine, PrintingOptions) {
     EXPECT_EQ(flags.Preview, "b.htm");
     EXPECT_TRUE(flags.Numbers);
     EXPECT_TRUE(flags.Landscape);
+}
+
+// Runs the built reader with no display at all, in the given locale; standard error follows
+// standard output.
+TRunText RunWithoutDisplay(const std::string& locale, const std::string& arguments) {
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LANGUAGE "
+                                "-u LC_MESSAGES LC_ALL=" +
+                                locale + " '" + CHITALKA_READER + "' " + arguments + " 2>&1";
+    TRunText run;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            run.Out.append(buffer, n);
+        const int status = pclose(pipe);
+        run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return run;
+}
+
+TEST(CommandLine, HelpVersionAndMistakesNeedNoDisplay) {
+    const struct {
+        std::string Locale, Arguments;
+        int Status;
+        std::string Start; // how the output begins
+        size_t Lines;      // 0: any number
+    } cases[] = {
+        {"C.UTF-8", "--help", 0, "Usage: chitalka ", 0},
+        {"ru_RU.UTF-8", "--help", 0, "Запуск: chitalka ", 0},
+        {"ru_RU.UTF-8", "-h", 0, "Запуск: chitalka ", 0},
+        {"en_US.UTF-8", "--version", 0, "chitalka " CHITALKA_VERSION "\n", 1},
+        {"ru_RU.UTF-8", "-v", 0, "chitalka " CHITALKA_VERSION "\n", 1},
+        // A mistake: what is wrong, then one line that says where the options are.
+        {"C.UTF-8", "--wobble", 1, "chitalka: unknown option: --wobble\nTry 'chitalka --help'", 2},
+        {"ru_RU.UTF-8", "--wobble", 1,
+         "chitalka: unknown option: --wobble\nСписок параметров: chitalka --help\n", 2},
+        {"C.UTF-8", "--disc", 1, "chitalka: --disc needs a value\nTry ", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Locale + " " + c.Arguments);
+        const TRunText run = RunWithoutDisplay(c.Locale, c.Arguments);
+        EXPECT_EQ(run.Status, c.Status) << run.Out;
+        EXPECT_EQ(run.Out.rfind(c.Start, 0), 0u) << run.Out;
+        if (c.Lines > 0) {
+            EXPECT_EQ(static_cast<size_t>(std::count(run.Out.begin(), run.Out.end(), '\n')),
+                      c.Lines)
+                << run.Out;
+        }
+    }
 }
 
 struct TRun {

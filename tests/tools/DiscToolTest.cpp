@@ -57,8 +57,9 @@ std::map<std::string, std::string> FilesUnder(const fs::path& root) {
 
 class DiscToolTest : public ::testing::Test {
 protected:
-    // Runs the tool with the arguments; standard output and error captured through files.
-    TResult Run(const std::vector<std::string>& args) {
+    // Runs the tool with the arguments in the locale (the messages' language); standard output
+    // and error captured through files.
+    TResult Run(const std::vector<std::string>& args, const char* locale = "C.UTF-8") {
         const std::string out = (Dir.Path() / ".stdout").string();
         const std::string err = (Dir.Path() / ".stderr").string();
         std::vector<std::string> argv = {CHITALKA_DISC_TOOL};
@@ -77,6 +78,8 @@ protected:
             dup2(o, 1);
             dup2(e, 2);
             dup2(in, 0);
+            setenv("LC_ALL", locale, 1);
+            unsetenv("LANGUAGE");
             execv(pointers[0], pointers.data());
             _exit(127);
         }
@@ -501,6 +504,51 @@ TEST_F(DiscToolTest, Usage) {
     const TResult help = Run({"--help"});
     for (const char* command : {"pack", "list", "cat", "extract", "verify", "check"})
         EXPECT_TRUE(Contains(help.Out, std::string("  ") + command + " ")) << command;
+}
+
+// --help in the user's language, --version, and an unknown option with a one-line hint.
+TEST_F(DiscToolTest, HelpVersionAndUnknownOptions) {
+    const struct {
+        std::vector<std::string> Args;
+        const char* Locale;
+        int Status;
+        std::string Out, Err; // how each begins
+    } cases[] = {
+        {{"--help"}, "ru_RU.UTF-8", 0, "Запуск: chitalka-disc КОМАНДА", ""},
+        {{"list", "--help"},
+         "ru_RU.UTF-8",
+         0,
+         "Запуск: chitalka-disc list ARCHIVE\n  по строке",
+         ""},
+        {{"--version"}, "C.UTF-8", 0, "chitalka-disc " CHITALKA_VERSION "\n", ""},
+        {{"-v"}, "ru_RU.UTF-8", 0, "chitalka-disc " CHITALKA_VERSION "\n", ""},
+        {{"--frob"},
+         "C.UTF-8",
+         1,
+         "",
+         "chitalka-disc: unknown option \"--frob\"\nTry 'chitalka-disc --help' for the list of "
+         "commands.\n"},
+        {{"--frob"},
+         "ru_RU.UTF-8",
+         1,
+         "",
+         "chitalka-disc: unknown option \"--frob\"\nСписок команд и параметров: chitalka-disc "
+         "--help\n"},
+    };
+    for (const auto& c : cases) {
+        const TResult r = Run(c.Args, c.Locale);
+        SCOPED_TRACE(c.Args[0] + " " + c.Locale);
+        EXPECT_EQ(r.Status, c.Status) << r.Err;
+        EXPECT_EQ(r.Out.rfind(c.Out, 0), 0u) << r.Out;
+        if (c.Err.empty())
+            EXPECT_EQ(r.Err, "");
+        else
+            EXPECT_EQ(r.Err, c.Err);
+    }
+    // Every command's summary is in the Russian text too.
+    const TResult russian = Run({"--help"}, "ru_RU.UTF-8");
+    for (const char* command : {"pack", "list", "cat", "extract", "verify", "check", "tokens"})
+        EXPECT_TRUE(Contains(russian.Out, std::string("  ") + command + " ")) << command;
 }
 
 // tokens: the tokenizer's events for a document read from the disk, one line each.

@@ -3,6 +3,7 @@
 #include "archive/ArchiveWriter.h"
 #include "platform/Codec1251.h"
 #include "platform/HostPath.h"
+#include "platform/Language.h"
 #include "platform/MemoryServices.h"
 
 #include <algorithm>
@@ -147,69 +148,100 @@ std::optional<std::string> DiscFolderArgument(const std::string& argument) {
 const std::vector<TDiscCommand>& DiscCommands() {
     static const std::vector<TDiscCommand> commands = {
         {"pack", "DIR OUT [--scramble GLOB]...",
-         "pack the files under DIR into OUT, scrambling those GLOB matches", PackCommand},
-        {"list", "ARCHIVE", "one line per directory entry: name, size, offset, flag", ListCommand},
+         "pack the files under DIR into OUT, scrambling those GLOB matches",
+         "упаковать файлы из DIR в OUT, зашифровав те, что подходят под GLOB", PackCommand},
+        {"list", "ARCHIVE", "one line per directory entry: name, size, offset, flag",
+         "по строке на запись каталога: имя, размер, смещение, признак", ListCommand},
         {"cat", "ARCHIVE NAME", "write what the reader reads for NAME to standard output",
-         CatCommand},
+         "вывести то, что читалка прочтёт под именем NAME", CatCommand},
         {"extract", "ARCHIVE DIR", "write every entry that the reader can find under DIR",
-         ExtractCommand},
+         "записать в DIR каждую запись, которую читалка может найти", ExtractCommand},
         {"verify", "ARCHIVE", "check the header, the directory and every entry's bounds",
-         VerifyCommand},
+         "проверить заголовок, каталог и границы каждой записи", VerifyCommand},
         {"check", "DISC",
          "what the reader would not find in DISC's structure files, trees, index and essays",
+         "чего читалка не найдёт в файлах структуры, деревьях, индексе и очерках DISC",
          CheckCommand},
         {"tokens", "FILE [--blocks]",
          "the search tokenizer's events for a document, one line each (OnBlock with --blocks)",
+         "события разбора документа для поиска, по строке на каждое (OnBlock с --blocks)",
          TokensCommand},
         {"search", "DISC TEXT [--stats]",
          "the documents of DISC's file.ind that the search window finds TEXT in: name, tab, "
          "title",
+         "документы из file.ind диска DISC, в которых окно поиска находит TEXT: имя, табуляция, "
+         "заголовок",
          SearchCommand},
     };
     return commands;
 }
 
-std::string DiscUsage() {
+std::string DiscUsage(bool russian) {
     std::ostringstream out;
-    out << "usage: chitalka-disc COMMAND ARGUMENTS...\n"
-           "The disc author's tool for interface.dat archives. Names on the terminal are UTF-8;\n"
-           "inside the archive they are Windows-1251, lower case, with \"\\\" between folders.\n\n"
-           "Commands:\n";
+    if (russian)
+        out << "Запуск: chitalka-disc КОМАНДА АРГУМЕНТЫ...\n"
+               "Инструмент автора диска для архивов interface.dat. Имена в терминале — UTF-8;\n"
+               "в архиве они в Windows-1251, строчными буквами, с \"\\\" между папками.\n\n"
+               "Команды:\n";
+    else
+        out << "usage: chitalka-disc COMMAND ARGUMENTS...\n"
+               "The disc author's tool for interface.dat archives. Names on the terminal are "
+               "UTF-8;\n"
+               "inside the archive they are Windows-1251, lower case, with \"\\\" between "
+               "folders.\n\n"
+               "Commands:\n";
     std::vector<std::string> heads;
     size_t width = 0;
     for (const auto& c : DiscCommands()) {
         heads.push_back(std::string(c.Name) + " " + std::string(c.Arguments));
         width = std::max(width, heads.back().size());
     }
-    for (size_t i = 0; i < heads.size(); ++i)
+    for (size_t i = 0; i < heads.size(); ++i) {
+        const TDiscCommand& command = DiscCommands()[i];
         out << "  " << heads[i] << std::string(width - heads[i].size() + 2, ' ')
-            << DiscCommands()[i].Summary << '\n';
-    out << "  --help" << std::string(width - 4, ' ') << "this text\n";
+            << (russian ? command.SummaryRu : command.Summary) << '\n';
+    }
+    out << "  --help" << std::string(width - 4, ' ') << (russian ? "эта справка\n" : "this text\n");
+    out << "  --version" << std::string(width - 7, ' ')
+        << (russian ? "версия программы\n" : "the program's version\n");
     return out.str();
 }
 
 int RunDisc(const TDiscArgs& args) {
+    const bool russian = RussianMessages();
     if (args.empty()) {
-        std::cerr << DiscUsage();
+        std::cerr << DiscUsage(russian);
         return kExitUsage;
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-        std::cout << DiscUsage();
+        std::cout << DiscUsage(russian);
         return kExitOk;
+    }
+    if (args[0] == "--version" || args[0] == "-v") {
+        std::cout << "chitalka-disc " CHITALKA_VERSION "\n";
+        return kExitOk;
+    }
+    // An option the tool does not know: one line that says where the list is.
+    if (args[0].size() > 1 && args[0][0] == '-') {
+        ReportError("unknown option " + Quoted(args[0]));
+        std::cerr << (russian ? "Список команд и параметров: chitalka-disc --help\n"
+                              : "Try 'chitalka-disc --help' for the list of commands.\n");
+        return kExitFailure;
     }
     for (const auto& command : DiscCommands()) {
         if (command.Name != args[0])
             continue;
         const TDiscArgs rest(args.begin() + 1, args.end());
         if (std::find(rest.begin(), rest.end(), "--help") != rest.end()) {
-            std::cout << "usage: chitalka-disc " << command.Name << ' ' << command.Arguments
-                      << "\n  " << command.Summary << '\n';
+            std::cout << (russian ? "Запуск: chitalka-disc " : "usage: chitalka-disc ")
+                      << command.Name << ' ' << command.Arguments << "\n  "
+                      << (russian ? command.SummaryRu : command.Summary) << '\n';
             return kExitOk;
         }
         return command.Run(rest);
     }
     ReportError("unknown command " + Quoted(args[0]));
-    std::cerr << DiscUsage();
+    std::cerr << DiscUsage(russian);
     return kExitUsage;
 }
 

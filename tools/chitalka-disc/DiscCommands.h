@@ -21,12 +21,14 @@ struct TDiscCommand {
     std::string_view Name;
     std::string_view Arguments; // as the usage text shows them
     std::string_view Summary;
+    std::string_view SummaryRu;        // the same in Russian, for a Russian locale
     int (*Run)(const TDiscArgs& args); // the arguments after the command's name
 };
 
 // Every command, in the order the usage text lists them. A new command is one more row.
 const std::vector<TDiscCommand>& DiscCommands();
-std::string DiscUsage();
+// The usage text in Russian or in English (platform/Language.h decides which), UTF-8.
+std::string DiscUsage(bool russian);
 // Runs the command that args (the program's arguments without its name) names.
 int RunDisc(const TDiscArgs& args);
 
