@@ -11,9 +11,9 @@ namespace {
 // Every family of object types; a new family is one file under types/ and one line here.
 using TRegisterFamily = void (*)(TObjectTypes&);
 const TRegisterFamily kFamilies[] = {
-    RegisterButtonTypes, RegisterPanelTypes, RegisterHtmlType,
-    RegisterSimpleTypes, RegisterTreeTypes,  RegisterInputTypes,
-    RegisterMenuType,    RegisterTableTypes, RegisterPictureTypes, RegisterPlayerTypes,
+    RegisterButtonTypes,  RegisterPanelTypes,  RegisterHtmlType, RegisterSimpleTypes,
+    RegisterTreeTypes,    RegisterInputTypes,  RegisterMenuType, RegisterTableTypes,
+    RegisterPictureTypes, RegisterPlayerTypes,
 };
 
 } // namespace
