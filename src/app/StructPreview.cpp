@@ -104,14 +104,14 @@ std::vector<std::string> DumpLines(const TSkStract& engine) {
 
 void WaitForPlayers(const TSkStract& engine) {
     const auto loading = [&] {
-        for (const auto& entry : engine.AllObjects()) {
-            if (auto* player = dynamic_cast<TSkMedia*>(entry.data());
-                player && !player->LoadFinished())
+        for (const auto& player : engine.ObjectsOf("media"))
+            if (auto* media = dynamic_cast<TSkMedia*>(player.data());
+                media && !media->LoadFinished())
                 return true;
-            if (auto* movie = dynamic_cast<TSkFlash*>(entry.data());
+        for (const auto& player : engine.ObjectsOf("flash"))
+            if (auto* movie = dynamic_cast<TSkFlash*>(player.data());
                 movie && !movie->LoadFinished())
                 return true;
-        }
         return false;
     };
     QElapsedTimer waited;

@@ -204,12 +204,9 @@ void TSkFlash::Tick() {
 }
 
 void TSkFlash::Send(const std::string& command) {
-    if (!OnAction)
-        return;
     RHelpAction action;
     action.Command = command;
-    const auto dispatch = OnAction; // the action may close the window and this object with it
-    dispatch(action);
+    FireEvent(OnAction, action);
 }
 
 void TSkFlash::ViewExternally() {

@@ -1,8 +1,8 @@
 #include "players/SkMedia.h"
 
+#include "SkinControl/SkControl.h"
 #include "archive/DiscFiles.h"
 #include "platform/Codec1251.h"
-#include "platform/Modal.h"
 #include "platform/Services.h"
 #include "players/TrackBarHook.h"
 
@@ -163,12 +163,9 @@ void TSkMedia::TimerTick() {
 }
 
 void TSkMedia::SendAction(const char* prefix) {
-    if (!OnAction)
-        return;
     RHelpAction action;
     action.Command = prefix + std::to_string(Bar ? Bar->value() : 0);
-    const auto dispatch = OnAction; // an action may close the window, and this object with it
-    GuardedCall([&] { dispatch(action); });
+    FireEvent(OnAction, action);
 }
 
 long long TSkMedia::LengthMs() const {
