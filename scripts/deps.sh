@@ -10,7 +10,7 @@ packages=(
     qt6-multimedia-dev qt6-svg-dev qt6-tools-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
     qt6-webengine-dev qt6-webchannel-dev python3
-    xvfb xauth fonts-dejavu-core qt6-translations-l10n
+    xvfb xauth openbox x11-utils fonts-dejavu-core qt6-translations-l10n
     poppler-utils
     desktop-file-utils appstream dpkg-dev file
     "$@"

@@ -25,6 +25,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -158,10 +159,24 @@ void TfrmViewPic::ApplySizeRules() {
         PictureView->SetShowHorzBar(horizontal);
         PictureView->SetShowVertBar(vertical);
     } else {
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        KeepAbove();
         SkinForm->SetCaptionVisible(false);
         SkinForm->SetWindowState(TWindowState::Maximized);
     }
+}
+
+void TfrmViewPic::KeepAbove() {
+    const Qt::WindowFlags flags = windowFlags() | Qt::WindowStaysOnTopHint;
+    QWindow* handle = windowHandle();
+    if (!handle) {
+        setWindowFlags(flags);
+        return;
+    }
+    // setWindowFlags() on a window that exists recreates it hidden: called while the window is
+    // being shown modally, that leaves an invisible modal window that blocks every other one.
+    // The native window takes the new flags in place instead.
+    overrideWindowFlags(flags);
+    handle->setFlags(flags);
 }
 
 void TfrmViewPic::DoAction(const RHelpAction& action) {

@@ -61,6 +61,8 @@ private:
     // Shows the picture at the zoom and reads its caption.
     void ShowPicturePage(const std::string& picture);
     void ApplySizeRules();
+    // Puts the window above others without hiding it, whether or not it is shown yet.
+    void KeepAbove();
     std::unique_ptr<TSkStract> FEngine;
     QLabel* Missing = nullptr;
     std::string Full;
