@@ -43,6 +43,10 @@ int64_t Pixels(const QSize& size) {
 
 } // namespace
 
+bool IsDataLink(const std::string& link) {
+    return link.size() >= 5 && cp1251::Lower(link.substr(0, 5)) == "data:";
+}
+
 std::string RawLink(const QUrl& url) {
     const QString scheme = url.scheme();
     QString text;
@@ -251,10 +255,35 @@ QVariant THtmlDocument::loadResource(int type, const QUrl& name) {
     } catch (const std::exception& error) {
         ProblemTexts.push_back(error.what());
     }
-    if (loaded.isNull())
-        return QTextDocument::loadResource(type, name);
+    // Never Qt's own loader: it would read the name from the file system, outside the disc's
+    // rule and the picture budget. What is refused or missing stands as an empty resource: a
+    // sheet with no rules, and for a picture the small placeholder Qt itself shows, given here so
+    // that Qt's image handler does not go looking for the file by name either.
+    // A variant holding a null picture is not null itself.
+    if (loaded.userType() == QMetaType::QImage && qvariant_cast<QImage>(loaded).isNull())
+        loaded = QVariant();
+    if (loaded.isNull()) {
+        if (type == QTextDocument::ImageResource)
+            loaded = MissingPicture();
+        else if (type == QTextDocument::StyleSheetResource)
+            loaded = QString(QLatin1String(""));
+        else
+            return {};
+    }
     Loaded.insert(name, loaded);
     return loaded;
+}
+
+QImage THtmlDocument::MissingPicture() {
+    static const QImage placeholder = [] {
+        QImage image(QStringLiteral(":/qt-project.org/styles/commonstyle/images/file-16.png"));
+        if (image.isNull()) {
+            image = QImage(16, 16, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+        }
+        return image;
+    }();
+    return placeholder;
 }
 
 QVariant THtmlDocument::LoadPicture(const std::string& link) {
@@ -302,6 +331,8 @@ QVariant THtmlDocument::LoadPicture(const std::string& link) {
 }
 
 QImage THtmlDocument::ReadPicture(const std::string& link) {
+    if (IsDataLink(link))
+        return ReadDataPicture(link);
     const std::string full = ResolveName(TextBefore(link, "?"));
     if (Failed.count(full))
         return {};
@@ -310,27 +341,51 @@ QImage THtmlDocument::ReadPicture(const std::string& link) {
         NoteMissing(full);
         return {};
     }
+    const TPack pack(full);
+    return DecodeAdmitted(pack.Content(), full);
+}
+
+QImage THtmlDocument::ReadDataPicture(const std::string& link) {
+    // "data:[type][;base64],payload": the payload is the page's own, so it is bounded by the
+    // page's size; its pixels are counted like any picture's.
+    const std::string shown = Abbreviate(link, 60);
+    if (Failed.count(link))
+        return {};
+    const size_t comma = link.find(',');
+    if (comma == std::string::npos) {
+        Failed.insert(link);
+        ProblemTexts.push_back(Ru("Не удалось показать рисунок ") + shown);
+        return {};
+    }
+    const std::string header = cp1251::Lower(link.substr(0, comma));
+    const QByteArray payload = QByteArray::fromPercentEncoding(
+        QByteArray(link.data() + comma + 1, static_cast<qsizetype>(link.size() - comma - 1)));
+    const bool base64 = header.size() >= 7 && header.compare(header.size() - 7, 7, ";base64") == 0;
+    const QByteArray bytes = base64 ? QByteArray::fromBase64(payload) : payload;
+    return DecodeAdmitted(std::string(bytes.constData(), static_cast<size_t>(bytes.size())), shown);
+}
+
+QImage THtmlDocument::DecodeAdmitted(const std::string& bytes, const std::string& name) {
     int64_t admitted = 0;
     try {
-        const TPack pack(full);
         // Sized from the header first, so a picture past the budget is never decoded.
-        const QSize declared = HeaderSize(pack.Content());
+        const QSize declared = HeaderSize(bytes);
         if (declared.isValid()) {
             CheckPictureSize(declared.width(), declared.height());
-            if (!Admit(Pixels(declared), full))
+            if (!Admit(Pixels(declared), name))
                 return {};
             admitted = Pixels(declared);
         }
-        QImage image = DecodePicture(pack.Content());
+        QImage image = DecodePicture(bytes);
         Release(admitted);
         admitted = 0;
-        if (!Admit(Pixels(image.size()), full))
+        if (!Admit(Pixels(image.size()), name))
             return {};
         return image;
     } catch (const std::exception& error) {
         Release(admitted);
-        Failed.insert(full);
-        ProblemTexts.push_back(Ru("Не удалось показать рисунок ") + full + ": " + error.what());
+        Failed.insert(name);
+        ProblemTexts.push_back(Ru("Не удалось показать рисунок ") + name + ": " + error.what());
         return {};
     }
 }

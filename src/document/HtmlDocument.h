@@ -29,6 +29,8 @@ class QPaintDevice;
 // A link or resource name as the page wrote it: QUrl has percent-encoded what URLs do not allow
 // ("\" above all).
 std::string RawLink(const QUrl& url);
+// A picture written into the page itself ("data:...").
+bool IsDataLink(const std::string& link);
 
 // Decoded picture pixels (padding included) one document holds, and all documents together; a
 // picture past either is left out, and the page says so once.
@@ -71,14 +73,20 @@ public:
 
 protected:
     // Pictures (padded ones drawn here) and style sheets, through the archive. Whatever goes
-    // wrong leaves the resource out and is kept for the report; Qt's own fall-backs (data: URLs)
-    // still run after a miss.
+    // wrong leaves the resource out and is kept for the report. Pictures written into the page
+    // (data: links) are decoded here too, within the same limits.
     QVariant loadResource(int type, const QUrl& name) override;
 
 private:
     std::optional<std::string> SheetFile(const std::string& href);
     QVariant LoadPicture(const std::string& link);
+    // What stands for a picture that is refused or missing.
+    static QImage MissingPicture();
     QImage ReadPicture(const std::string& link);
+    QImage ReadDataPicture(const std::string& link);
+    // Decodes a picture's bytes within the picture limits and the budgets; name is what the
+    // messages call it.
+    QImage DecodeAdmitted(const std::string& bytes, const std::string& name);
     // Takes pixels from the budgets; false (and the page's one message) when they do not fit.
     bool Admit(int64_t pixels, const std::string& name);
     void Release(int64_t pixels);

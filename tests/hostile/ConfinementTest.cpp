@@ -4,16 +4,26 @@
 
 #include "engine/StructWindow.h"
 
+#include "common/QtPictures.h"
+
 #include "SkinControl/SkTree.h"
 #include "archive/Archive.h"
 #include "archive/DiscFiles.h"
 #include "platform/QtText.h"
+#include "strip/ListImg.h"
 #include "viewer/SkHtml.h"
+#include "viewer/frmViewPic.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QPainter>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -241,6 +251,116 @@ TEST(ConfinementTest, AFileTheUserChoseIsNotConfined) {
     disc.Run("html_load*html*open_file(htm)");
     EXPECT_EQ(disc.Messages(), TMessages{});
     EXPECT_NE(disc.Text().find(kSecret), std::string::npos);
+}
+
+// Whether a document draws any pixel of the colour: a picture read from outside the disc would.
+bool Draws(QTextDocument* document, QColor colour) {
+    document->setTextWidth(600);
+    const QSize size = document->documentLayout()->documentSize().toSize().expandedTo({1, 1});
+    QImage canvas(size, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    document->drawContents(&painter);
+    painter.end();
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            if (canvas.pixelColor(x, y) == colour)
+                return true;
+    return false;
+}
+
+// A picture outside the disc, named by an essay, a strip's list file or a picture link, is never
+// read: not by the disc's rule, nor behind it by the toolkit's own loader, which would take the
+// name from the file system.
+TEST(ConfinementTest, APictureOutsideTheDiscIsNeverDrawn) {
+    const QColor outsideColour(255, 0, 255);
+    struct TCase {
+        const char* What;
+        // Shows the picture as the disc names it; the document that would draw it.
+        std::function<QTextDocument*(THostileDisc&, const std::string&)> Show;
+    };
+    const auto essay = [](THostileDisc& d, const std::string& name) {
+        d.Page("<img src=\"" + name + "\">");
+        return d.View()->Viewer->document();
+    };
+    const auto strip = [](THostileDisc& d, const std::string& name) {
+        d.File("strip.txt", name + "=" + name + ";Чужая\n");
+        d.Build("[main]\ntype=form\nwidth=800\nheight=600\n"
+                "[s]\ntype=list_img\nwidth=400\nheight=80\nload=strip.txt\n");
+        return d.Find<TListImg>("s")->View->Viewer->document();
+    };
+    std::unique_ptr<TfrmViewPic> window;
+    const auto pictureWindow = [&window](THostileDisc& d, const std::string& name) {
+        window = std::make_unique<TfrmViewPic>(nullptr);
+        window->ShowFor(d.Dir.Folder() + "a.htm", name);
+        return window->PictureView->Viewer->document();
+    };
+    const TCase cases[] = {{"an essay's picture", essay},
+                           {"a strip's picture", strip},
+                           {"a picture link", pictureWindow}};
+    for (const TCase& c : cases) {
+        THostileDisc disc;
+        disc.Outside.Write("pic.png", PngBytes(40, 30, outsideColour));
+        std::filesystem::create_symlink(disc.Outside.Path() / "pic.png",
+                                        disc.Dir.Path() / "in.png");
+        const std::string outsideNames[] = {"../" + disc.Outside.Path().filename().string() +
+                                                "/pic.png",
+                                            disc.Abs() + "pic.png", "in.png"};
+        for (const std::string& name : outsideNames) {
+            SCOPED_TRACE(std::string(c.What) + ": " + name);
+            disc.Dialogs.Entries.clear();
+            QTextDocument* document = c.Show(disc, W(name));
+            ASSERT_NE(document, nullptr);
+            EXPECT_FALSE(Draws(document, outsideColour));
+        }
+        window.reset();
+    }
+}
+
+// A disc's file that is no regular file (a FIFO here: reading one waits for a writer for ever) is
+// refused like a file outside the disc, wherever the disc names it; nothing waits on it.
+TEST(ConfinementTest, AFileThatIsNotARegularFileIsRefusedAndNothingWaits) {
+    struct TCase {
+        const char* What;
+        const char* Fifo;      // the name the disc gives it
+        const char* Structure; // the window that names it, after the form's own section
+    } cases[] = {
+        {"a table's data file", "t.txt", "[g]\ntype=grid\nwidth=300\nheight=100\nload=t.txt\n"},
+        {"an HTML table's data file", "t.txt",
+         "[g]\ntype=html_grid\nwidth=300\nheight=100\nload=t.txt\n"},
+        {"a chart's data file", "d.txt", "[c]\ntype=diagram\nwidth=300\nload=d.txt\n"},
+        {"a strip's list file", "s.txt", "[s]\ntype=list_img\nwidth=300\nheight=80\nload=s.txt\n"},
+        {"a medium", "m.wav", "[m]\ntype=media\nload=m.wav\n"},
+        {"an essay", "e.htm", "[h]\ntype=html\nwidth=300\nheight=200\nload=e.htm\n"},
+        {"a list box's list file", "l.txt",
+         "[l]\ntype=list_box\nwidth=100\nheight=100\nload=l.txt\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TStructWindow w;
+        ASSERT_EQ(::mkfifo((w.Dir.Path() / c.Fifo).c_str(), 0600), 0);
+        TMessages messages;
+        try {
+            w.Build(std::string("[main]\ntype=form\nwidth=600\nheight=400\n") + c.Structure);
+        } catch (const std::exception& error) { // what the build's caller would show
+            messages.push_back(cp1251::ToUtf8(error.what()));
+        }
+        for (const std::string& message : w.Messages())
+            messages.push_back(message);
+        ASSERT_FALSE(messages.empty());
+        for (const std::string& message : messages)
+            EXPECT_NE(message.find(std::string("Файл вне диска не открыт: ")), std::string::npos)
+                << message;
+        EXPECT_NE(messages[0].find(c.Fifo), std::string::npos) << messages[0];
+    }
+    // A picture's caption file beside it.
+    TStructWindow w;
+    w.File("struct_viewpic.txt", "[viewpic]\ntype=form\n[html]\ntype=html\nanchor=0 0 0 0\n");
+    w.Dir.Write("pics/a.png", PngBytes(20, 20, Qt::blue));
+    ASSERT_EQ(::mkfifo((w.Dir.Path() / "pics/a.cap").c_str(), 0600), 0);
+    TfrmViewPic window(nullptr);
+    window.ShowFor("", "pics/a.png");
+    EXPECT_EQ(cp1251::ToUtf8(window.Caption()), "Увеличенное изображение");
 }
 
 } // namespace
