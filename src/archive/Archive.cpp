@@ -279,15 +279,24 @@ void TPack::LoadPackFile(const std::string& name) {
     // Only a file of the disc is read: an entry, or a host file under the program folder.
     const TDiscFile file = LocateDiscFile(name);
     switch (file.Place) {
-    case TDiscPlace::Entry:
-        ReadEntry(file.Entry, *this);
-        return;
-    case TDiscPlace::HostFile:
-        if (ReadResolvedHostFile(file.HostPath, Bytes)) {
-            Pos = 0;
+    case TDiscPlace::Entry: {
+        const TDatPack& pack = DatPack();
+        const TEntryExtent extent =
+            EntryExtent(pack.Entries[static_cast<size_t>(file.Entry)], pack.ArchiveSize);
+        if (extent.Count > static_cast<int64_t>(kMaxReadFileBytes)) {
+            Dialogs().ShowMessage(TooLargeFileText(name));
             return;
         }
-        break;
+        ReadEntry(file.Entry, *this);
+        return;
+    }
+    case TDiscPlace::HostFile: {
+        std::string problem;
+        if (!ReadDiscHostFile(file, name, Bytes, problem))
+            Dialogs().ShowMessage(problem);
+        Pos = 0;
+        return;
+    }
     case TDiscPlace::Outside:
         ReportOutsideDisc(name);
         return;

@@ -40,6 +40,9 @@ std::string CanonicalProgramFolder() {
 
 // Where a host candidate lands: inside the disc, a file the user chose, or outside.
 TDiscPlace PlaceOf(const std::string& hostPath) {
+    // Only a regular file is a disc's file: a FIFO, a device or a socket would hold the reader.
+    if (!IsRegularHostFile(hostPath))
+        return TDiscPlace::Outside;
     if (InsideProgramFolder(FromHostPath(hostPath)))
         return TDiscPlace::HostFile;
     const std::string canonical = Canonical(hostPath);
@@ -104,6 +107,28 @@ bool IsOutsideDisc(const std::string& name) {
 
 std::string OutsideDiscText(const std::string& name) {
     return cp1251::FromUtf8("Файл вне диска не открыт: ") + name;
+}
+
+std::string TooLargeFileText(const std::string& name) {
+    return cp1251::FromUtf8("Файл слишком велик: ") + name;
+}
+
+bool ReadDiscHostFile(const TDiscFile& file, const std::string& name, std::string& out,
+                      std::string& problem, size_t maxBytes) {
+    switch (ReadRegularHostFile(file.HostPath, out, maxBytes)) {
+    case THostRead::Read:
+        return true;
+    case THostRead::NotAFile:
+        problem = OutsideDiscText(name);
+        break;
+    case THostRead::TooLarge:
+        problem = TooLargeFileText(name);
+        break;
+    case THostRead::Failed:
+        problem = cp1251::FromUtf8("Не найден файл \r\n") + name;
+        break;
+    }
+    return false;
 }
 
 std::string MissingFileText(const std::string& name, const std::string& otherwise) {

@@ -14,6 +14,9 @@
 // Names the user chose in a dialog are the user's, not the disc's: TrustUserFile lets them
 // through.
 
+#include "platform/HostPath.h"
+
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -39,6 +42,14 @@ TDiscFile LocateDiscHostFile(const std::string& name);
 // The host path of a disc's file on the disk; none when missing or outside the disc, and an
 // outside one is reported (ReportOutsideDisc).
 std::optional<std::string> DiscHostFile(const std::string& name);
+
+// Reads a disc's host file (LocateDiscFile's HostFile) whole, at most maxBytes: false with the
+// message to show in problem when it is not a regular file (refused like a file outside the
+// disc), is larger, or cannot be read.
+bool ReadDiscHostFile(const TDiscFile& file, const std::string& name, std::string& out,
+                      std::string& problem, size_t maxBytes = kMaxReadFileBytes);
+// "Файл слишком велик: " and the name.
+std::string TooLargeFileText(const std::string& name);
 
 // True when the name exists only outside the disc.
 bool IsOutsideDisc(const std::string& name);

@@ -37,6 +37,8 @@ std::string ChartValueText(double value, char decimalSeparator);
 
 // Bars a chart holds at most; a longer file's later lines are left out.
 constexpr size_t kMaxChartBars = 2000;
+// The most a chart data file may hold: far more than kMaxChartBars lines need.
+constexpr size_t kMaxChartFileBytes = size_t{4} << 20;
 
 class TChartModel {
 public:

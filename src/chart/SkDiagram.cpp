@@ -33,12 +33,14 @@ bool TskDiagram::LoadFile(const std::string& name, std::string& problem) {
     // The data file is a file of the disc's folder (never read from the archive).
     const TDiscFile file = LocateDiscHostFile(name);
     std::string bytes;
-    if (file.Place != TDiscPlace::HostFile || !ReadResolvedHostFile(file.HostPath, bytes)) {
+    if (file.Place != TDiscPlace::HostFile) {
         problem = file.Place == TDiscPlace::Outside
                       ? OutsideDiscText(name)
                       : cp1251::FromUtf8("Не найден файл \r\n") + name;
         return false;
     }
+    if (!ReadDiscHostFile(file, name, bytes, problem, kMaxChartFileBytes))
+        return false;
     const TStrings lines = TextLines(bytes);
     LoadLines(lines);
     if (lines.size() > kMaxChartBars)

@@ -4,12 +4,18 @@
 #include "platform/FolderListing.h"
 #include "platform/PathNames.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -101,19 +107,44 @@ bool ReadHostFile(std::string_view name, std::string& out) {
 }
 
 bool ReadResolvedHostFile(const std::string& hostPath, std::string& out) {
+    return ReadRegularHostFile(hostPath, out) == THostRead::Read;
+}
+
+THostRead ReadRegularHostFile(const std::string& hostPath, std::string& out, size_t maxBytes) {
     out.clear();
-    std::ifstream in(hostPath, std::ios::binary);
-    if (!in)
-        return false;
-    in.seekg(0, std::ios::end);
-    const auto size = in.tellg();
-    if (size < 0)
-        return false;
-    in.seekg(0, std::ios::beg);
-    out.resize(static_cast<size_t>(size));
-    in.read(out.data(), size);
-    out.resize(static_cast<size_t>(in.gcount()));
-    return true;
+    // Opened without waiting (a FIFO would block in open itself), then asked what it is: the
+    // answer is about the very file opened, whatever the name points to by now.
+    const int fd = ::open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return THostRead::Failed;
+    struct stat st {};
+    THostRead result = THostRead::Read;
+    if (::fstat(fd, &st) != 0)
+        result = THostRead::Failed;
+    else if (!S_ISREG(st.st_mode))
+        result = THostRead::NotAFile;
+    else if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > maxBytes)
+        result = THostRead::TooLarge;
+    if (result == THostRead::Read) {
+        out.resize(static_cast<size_t>(st.st_size));
+        size_t done = 0;
+        while (done < out.size()) {
+            const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break; // shrunk while read: keep what was there
+            done += static_cast<size_t>(n);
+        }
+        out.resize(done);
+    }
+    ::close(fd);
+    return result;
+}
+
+bool IsRegularHostFile(const std::string& hostPath) {
+    struct stat st {};
+    return ::stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::string ExecutableFile() {

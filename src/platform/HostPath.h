@@ -26,10 +26,22 @@ std::optional<std::string> ResolveHostFile(std::string_view name);
 // The same for a folder.
 std::optional<std::string> ResolveHostFolder(std::string_view name);
 bool HostFileExists(std::string_view name);
+// The most a file of the disc may hold to be read whole into memory.
+constexpr size_t kMaxReadFileBytes = size_t{256} << 20;
+
+// Why a file was not read.
+enum class THostRead { Read, Failed, NotAFile, TooLarge };
+
 // Reads the whole file into out (its previous content replaced, its capacity reused).
 bool ReadHostFile(std::string_view name, std::string& out);
 // The same for a host path already resolved (ResolveHostFile): read as it stands.
 bool ReadResolvedHostFile(const std::string& hostPath, std::string& out);
+// The same, saying why not: only a regular file is read (a FIFO, a device or a socket would
+// block the reader or never end), and only one of at most maxBytes, sized before reading.
+THostRead ReadRegularHostFile(const std::string& hostPath, std::string& out,
+                              size_t maxBytes = kMaxReadFileBytes);
+// True when the path names a regular file (a link is followed).
+bool IsRegularHostFile(const std::string& hostPath);
 
 // The running executable's folder, or the folder named by --disc; with a trailing separator.
 std::string ProgramFolder();
