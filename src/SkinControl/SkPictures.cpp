@@ -1,5 +1,7 @@
 #include "SkinControl/SkPictures.h"
 
+#include "archive/DiscFiles.h"
+
 #include "archive/Archive.h"
 #include "archive/BmpCodec.h"
 #include "archive/JpegCodec.h"
@@ -93,7 +95,7 @@ bool WriteChosenFile(const std::string& target, std::string_view bytes) {
 }
 
 void PictureToWallpaperFile(const QImage& picture, const std::string& fileName) {
-    if (picture.isNull())
+    if (picture.isNull() || !MayChangeWallpaper())
         return;
     const std::string target = WindowsDir() + fileName;
     if (!WriteChosenFile(target, EncodeBmp(ToBitmap(picture))))

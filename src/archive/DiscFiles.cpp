@@ -19,6 +19,7 @@ namespace {
 // The reader's own key; the answers about programs live below it.
 const char* const kReaderKey = "\\Software\\Tavrel\\Marovind";
 const char* const kPermissionsKey = "DiscPrograms";
+const char* const kWallpaperKey = "DiscWallpaper";
 
 std::set<std::string>& TrustedFiles() {
     static std::set<std::string> files; // canonical host paths
@@ -172,9 +173,11 @@ bool IsProgramFile(const std::string& hostPath) {
     return false;
 }
 
-std::string StartPermissionKey() {
-    // A stable id of the disc: the 64-bit FNV-1a hash of its folder's canonical path, so that a
-    // disc read from another place (another mount, another copy) asks again.
+namespace {
+
+// A stable id of the disc: the 64-bit FNV-1a hash of its folder's canonical path, so that a disc
+// read from another place (another mount, another copy) asks again.
+std::string DiscId() {
     uint64_t hash = 14695981039346656037ull;
     for (const unsigned char c : CanonicalProgramFolder()) {
         hash ^= c;
@@ -182,7 +185,32 @@ std::string StartPermissionKey() {
     }
     char id[17];
     std::snprintf(id, sizeof id, "%016llx", static_cast<unsigned long long>(hash));
-    return std::string(kReaderKey) + "\\" + kPermissionsKey + "\\" + id;
+    return id;
+}
+
+// Asks the reader once whether the disc may do what the question says; the answer is kept as
+// the value name below the key.
+bool AskOnce(const std::string& key, const std::string& name, const std::string& question) {
+    if (const auto known = Settings().ReadString(key, name))
+        return *known == PermissionValue(true);
+    const bool allowed = Dialogs().Confirm(question);
+    Settings().WriteString(key, name, PermissionValue(allowed));
+    return allowed;
+}
+
+} // namespace
+
+std::string StartPermissionKey() {
+    return std::string(kReaderKey) + "\\" + kPermissionsKey + "\\" + DiscId();
+}
+
+std::string WallpaperPermissionKey() {
+    return std::string(kReaderKey) + "\\" + kWallpaperKey + "\\" + DiscId();
+}
+
+bool MayChangeWallpaper() {
+    return AskOnce(WallpaperPermissionKey(), "wallpaper",
+                   cp1251::FromUtf8("Этот диск хочет сменить рисунок рабочего стола. Разрешить?"));
 }
 
 std::string StartPermissionName(const std::string& hostPath) {
@@ -200,15 +228,9 @@ std::string StartPermissionName(const std::string& hostPath) {
 }
 
 bool MayStartProgram(const std::string& hostPath, const std::string& shownName) {
-    const std::string key = StartPermissionKey();
-    const std::string name = StartPermissionName(hostPath);
-    if (const auto known = Settings().ReadString(key, name))
-        return *known == PermissionValue(true);
-    const bool allowed =
-        Dialogs().Confirm(cp1251::FromUtf8("Этот диск хочет запустить программу ") + shownName +
-                          cp1251::FromUtf8(". Разрешить?"));
-    Settings().WriteString(key, name, PermissionValue(allowed));
-    return allowed;
+    return AskOnce(StartPermissionKey(), StartPermissionName(hostPath),
+                   cp1251::FromUtf8("Этот диск хочет запустить программу ") + shownName +
+                       cp1251::FromUtf8(". Разрешить?"));
 }
 
 bool OpenDiscFile(const std::string& name, const std::string& parameters, const std::string& verb,

@@ -75,6 +75,12 @@ std::string StartPermissionName(const std::string& hostPath);
 // no, is remembered in the settings store.
 bool MayStartProgram(const std::string& hostPath, const std::string& shownName);
 
+// The desktop is the reader's, not the disc's: the first time a disc asks to change the
+// wallpaper (from a button or from a window's own action alike) the reader is asked, and the
+// answer is kept per disc below WallpaperPermissionKey.
+std::string WallpaperPermissionKey();
+bool MayChangeWallpaper();
+
 // Opens a disc's file on the disk through the shell: refused outside the disc (with the message),
 // a program asks first (MayStartProgram), a missing one shows missingText followed by the name
 // when missingText is given. Messages and the question name shownName (the name itself when

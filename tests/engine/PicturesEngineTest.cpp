@@ -8,6 +8,7 @@
 
 #include "SkinControl/SkPictures.h"
 #include "archive/BmpCodec.h"
+#include "archive/DiscFiles.h"
 #include "archive/JpegCodec.h"
 #include "document/Pictures.h"
 #include "engine/SkHelpers.h"
@@ -21,6 +22,7 @@
 #include <QTextBrowser>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -198,6 +200,7 @@ TEST(ImageControl, WallpaperIsWrittenAndSetOrTheReaderIsTold) {
     TPictureWindow w;
     const TDataHome home(w.Dir);
     w.Place(800, 800, "scale=1\nload=p.png\n");
+    w.Dialogs.ConfirmAnswers = {true};
     w.Run("img_wallpaper*img");
     const std::string file = WindowsDir() + "wallp.bmp";
     ASSERT_EQ(w.ShellLog.Wallpapers.size(), 1u);
@@ -216,6 +219,29 @@ TEST(ImageControl, WallpaperIsWrittenAndSetOrTheReaderIsTold) {
     EXPECT_EQ(w.Messages(), std::vector<std::string>{
                                 "Не удалось установить рисунок рабочего стола: нет программы "
                                 "gsettings"});
+}
+
+// The desktop is the reader's: a disc changes the wallpaper only once the reader agreed, asked
+// the first time whether a button or the window's own action (run with no click) wants it; the
+// answer is kept for the disc.
+TEST(ImageControl, TheWallpaperChangesOnlyWithTheReadersConsentAskedOnce) {
+    for (const bool answer : {false, true}) {
+        SCOPED_TRACE(answer ? "yes" : "no");
+        TPictureWindow w;
+        const TDataHome home(w.Dir);
+        w.Dialogs.ConfirmAnswers = {answer};
+        // The window's own action runs as it opens.
+        w.Build("[main]\ntype=form\nwidth=600\nheight=400\naction=img_wallpaper*img\n"
+                "[img]\ntype=image\nwidth=100\nheight=100\nload=p.png\n");
+        w.Run("img_wallpaper*img");
+        ASSERT_EQ(w.Dialogs.Entries.size(), 1u);
+        EXPECT_EQ(w.Dialogs.Entries[0].Kind, TRecordingDialogs::TKind::Confirm);
+        EXPECT_EQ(cp1251::ToUtf8(w.Dialogs.Entries[0].Text),
+                  "Этот диск хочет сменить рисунок рабочего стола. Разрешить?");
+        EXPECT_EQ(w.ShellLog.Wallpapers.size(), answer ? 2u : 0u);
+        EXPECT_EQ(std::filesystem::exists(ToHostPath(WindowsDir() + "wallp.bmp")), answer);
+        EXPECT_EQ(w.Store.ReadString(WallpaperPermissionKey(), "wallpaper"), answer ? "yes" : "no");
+    }
 }
 
 // The picture alone on a page handed to the print preview; without the printing layer it says

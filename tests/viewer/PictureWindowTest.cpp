@@ -103,6 +103,7 @@ TEST(PictureWindow, WallpaperWritesSailboatBmpOverTheLastOne) {
     const std::string old = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
     setenv("XDG_DATA_HOME", (disc.Dir.Path() / "data").string().c_str(), 1);
     TfrmViewPic& w = *disc.Window;
+    disc.Dialogs.ConfirmAnswers = {true}; // asked the first time only
     for (const char* picture : {"pics/sea.png", "pics/boat.png"}) {
         w.ShowFor("", picture);
         w.DoAction(RHelpAction{"wallpaper"});
