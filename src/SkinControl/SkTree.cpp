@@ -270,6 +270,7 @@ void TSkTree::ParseTreeLines(const TStrings& lines) {
     addTopLevelItems(tops);
     if (OpenBlock)
         expandAll();
+    RelinkHistory();
 }
 
 void TSkTree::ClearTree() {
@@ -336,6 +337,25 @@ QTreeWidgetItem* TSkTree::FindNodeByDocument(const std::string& name) const {
     return nullptr;
 }
 
+QTreeWidgetItem* TSkTree::FindCaption(const std::string& text, int after) const {
+    const size_t count = NodeRecords.size();
+    if (count == 0)
+        return nullptr;
+    const std::string wanted = cp1251::Lower(text);
+    const size_t start =
+        after < 0 || static_cast<size_t>(after) + 1 >= count ? 0 : static_cast<size_t>(after) + 1;
+    // A heading opens nothing: it is where the search ends only when no essay matches.
+    for (const bool essays : {true, false})
+        for (size_t i = 0; i < count; ++i) {
+            const TNodeRecord& record = *NodeRecords[(start + i) % count];
+            if (record.Document.empty() == essays)
+                continue;
+            if (cp1251::Lower(CaptionData(record.Node)).find(wanted) != std::string::npos)
+                return record.Node;
+        }
+    return nullptr;
+}
+
 QTreeWidgetItem* TSkTree::FastFind(const std::string& text) const {
     const size_t count = NodeRecords.size();
     if (count == 0)
@@ -377,11 +397,62 @@ void TSkTree::SelectPrev() {
     FireClick();
 }
 
+QTreeWidgetItem* TSkTree::DocumentNodeBeside(const QTreeWidgetItem* node, bool forward) const {
+    // Records are in file order, which is the tree's order from top to bottom.
+    const int count = static_cast<int>(NodeRecords.size());
+    const int step = forward ? 1 : -1;
+    int i = forward ? 0 : count - 1;
+    if (node) {
+        const int own = AbsoluteIndex(node);
+        if (own < 0)
+            return nullptr;
+        i = own + step;
+    }
+    for (; i >= 0 && i < count; i += step)
+        if (!NodeRecords[static_cast<size_t>(i)]->Document.empty())
+            return NodeRecords[static_cast<size_t>(i)]->Node;
+    return nullptr;
+}
+
+void TSkTree::SelectNextDocument() {
+    if (QTreeWidgetItem* node = DocumentNodeBeside(Selected(), true)) {
+        SelectNode(node);
+        FireClick();
+    }
+}
+
+void TSkTree::SelectPrevDocument() {
+    if (QTreeWidgetItem* node = DocumentNodeBeside(Selected(), false)) {
+        SelectNode(node);
+        FireClick();
+    }
+}
+
 QTreeWidgetItem* TSkTree::HistoryNode(int position) const {
     const int count = static_cast<int>(HistoryNodes.size());
     if (position < 0 || position >= count)
         return nullptr;
     return HistoryNodes[static_cast<size_t>(count - 1 - position)];
+}
+
+std::string TSkTree::HistoryDocument(int position) const {
+    const int count = static_cast<int>(HistoryDocuments.size());
+    if (position < 0 || position >= count)
+        return {};
+    return HistoryDocuments[static_cast<size_t>(count - 1 - position)];
+}
+
+bool TSkTree::HistoryLeadsSomewhere(int position) const {
+    return HistoryNode(position) || !HistoryDocument(position).empty();
+}
+
+std::string TSkTree::ClickDocument() {
+    if (PendingClickDocument) {
+        std::string document = std::move(*PendingClickDocument);
+        PendingClickDocument.reset();
+        return document;
+    }
+    return SelectedDocument();
 }
 
 void TSkTree::GoHistory(int position) {
@@ -392,14 +463,20 @@ void TSkTree::GoHistory(int position) {
     HistoryPos = position;
     try {
         QTreeWidgetItem* node = HistoryNode(position);
-        SelectNode(node); // none: the node went with a reload
-        if (node && Events.OnClick) {
+        // A visit whose essay this tree file does not hold still shows the essay: the click
+        // runs the action with the visit's document, and the tree selects nothing.
+        const std::string document = node ? std::string() : HistoryDocument(position);
+        SelectNode(node);
+        if ((node || !document.empty()) && Events.OnClick) {
+            if (!node)
+                PendingClickDocument = document;
             const std::function<void()> click = Events.OnClick;
             click();
         }
     } catch (...) {
         // Going through the history never fails: whatever the entry's action raised is dropped.
     }
+    PendingClickDocument.reset();
 }
 
 void TSkTree::ToggleVisible() {
@@ -420,9 +497,20 @@ void TSkTree::UpdateNavButtons() {
     if (!node)
         return;
     if (NextButton)
-        NextButton->setEnabled(itemBelow(node) != nullptr);
+        NextButton->setEnabled(StepsOverDocuments(NextButton)
+                                   ? DocumentNodeBeside(node, true) != nullptr
+                                   : itemBelow(node) != nullptr);
     if (PrevButton)
-        PrevButton->setEnabled(itemAbove(node) != nullptr);
+        PrevButton->setEnabled(StepsOverDocuments(PrevButton)
+                                   ? DocumentNodeBeside(node, false) != nullptr
+                                   : itemAbove(node) != nullptr);
+}
+
+bool TSkTree::StepsOverDocuments(const TSkSpeedButton* button) {
+    // The button's first command, as the dispatcher compares names.
+    const std::string& action = button->Action;
+    const std::string name = cp1251::Lower(action.substr(0, action.find_first_of("*/")));
+    return name == "tree_next_doc" || name == "tree_prev_doc";
 }
 
 void TSkTree::SelectNode(QTreeWidgetItem* node) {
@@ -516,11 +604,36 @@ void TSkTree::RecordVisit(QTreeWidgetItem* node) {
     HistoryPos = 0;
     if (!node)
         return;
+    const TNodeRecord* record = RecordOf(node);
     HistoryNodes.push_back(node);
+    HistoryDocuments.push_back(record ? record->Document : std::string());
     HistoryCaptions.insert(HistoryCaptions.begin(), CaptionOf(node));
     if (HistoryNodes.size() > kHistoryLimit) {
         HistoryNodes.erase(HistoryNodes.begin());
+        HistoryDocuments.erase(HistoryDocuments.begin());
         HistoryCaptions.pop_back();
+    }
+}
+
+void TSkTree::RelinkHistory() {
+    const size_t count = HistoryNodes.size();
+    // Lists set from outside may disagree in length: only the visits all of them describe.
+    if (HistoryDocuments.size() != count || HistoryCaptions.size() != count)
+        return;
+    for (size_t i = 0; i < count; ++i) {
+        if (HistoryNodes[i])
+            continue;
+        const std::string& document = HistoryDocuments[i];
+        if (!document.empty()) {
+            HistoryNodes[i] = FindNodeByDocument(document);
+            continue;
+        }
+        const std::string& caption = HistoryCaptions[count - 1 - i];
+        for (const auto& record : NodeRecords)
+            if (record->Document.empty() && CaptionData(record->Node) == caption) {
+                HistoryNodes[i] = record->Node;
+                break;
+            }
     }
 }
 

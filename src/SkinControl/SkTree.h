@@ -43,6 +43,9 @@ public:
     TFontSpec SelectFont;
     TColor SelectColor;
     std::vector<QTreeWidgetItem*> HistoryNodes; // oldest first
+    // The document of each visit, beside HistoryNodes: it outlives the node when another tree
+    // file is loaded, and finds the visit's node in the new tree.
+    std::vector<std::string> HistoryDocuments;
 
     void LoadTreeFile(const std::string& name);
     void ParseTreeLines(const TStrings& lines);
@@ -51,11 +54,29 @@ public:
     std::string SelectedDocument() const;
     QTreeWidgetItem* FindNodeByDocument(const std::string& name) const;
     QTreeWidgetItem* FastFind(const std::string& text) const;
+    // The type-ahead search: the first node whose caption holds the text, from the record after
+    // `after` (-1: from the first) round to `after` itself; essays first, headings only when no
+    // essay's caption holds the text.
+    QTreeWidgetItem* FindCaption(const std::string& text, int after) const;
     void SelectFirst();
     void SelectNext();
     void SelectPrev();
+    // Reading in order: the next (previous) node with a document in tree order, past headings
+    // and into collapsed branches, which open; without a selection the first (last) one. At
+    // the last (first) essay nothing happens.
+    void SelectNextDocument();
+    void SelectPrevDocument();
+    // That node, or none.
+    QTreeWidgetItem* DocumentNodeBeside(const QTreeWidgetItem* node, bool forward) const;
     void GoHistory(int position);
     QTreeWidgetItem* HistoryNode(int position) const;
+    std::string HistoryDocument(int position) const;
+    // Whether going to that visit shows something: its node, or its document when the node went
+    // with another tree file.
+    bool HistoryLeadsSomewhere(int position) const;
+    // The document the tree's click runs its action with: the selected node's, or the visit's
+    // whose node is not in this tree (once, while GoHistory fires the click).
+    std::string ClickDocument();
     void ToggleVisible();
     void SetOpenBlock(bool on);
     void UpdateNavButtons();
@@ -100,6 +121,13 @@ protected:
 private:
     void SelectionChanged();
     void RecordVisit(QTreeWidgetItem* node);
+    // After a load: the visits whose nodes went find them again by document (headings by
+    // caption).
+    void RelinkHistory();
+    // Whether the button steps from essay to essay ("tree_next_doc", "tree_prev_doc"), not
+    // from node to node.
+    static bool StepsOverDocuments(const TSkSpeedButton* button);
+    std::optional<std::string> PendingClickDocument;
     void WriteRules();
     std::map<std::string, int> PictureCache; // lower-cased trimmed name: image index, -1 none
     QFont SelectQFont;

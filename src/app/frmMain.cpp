@@ -127,8 +127,16 @@ void TfrmMain::FindObjects() {
     }
 
     TreeFindEdit = Engine->GetEditBox("ed_tree_find");
-    if (TreeFindEdit)
+    if (TreeFindEdit) {
         TreeFindEdit->ActOnEveryKey = true; // the fast find follows the typing
+        // The find tells typing from Enter and from keys that change nothing by the key.
+        TreeFindEdit->Events.OnKeyUp = [this, hook = TreeFindEdit->Events.OnKeyUp](int key,
+                                                                                   int shift) {
+            const QScopedValueRollback released(FindKey, key);
+            if (hook)
+                hook(key, shift);
+        };
+    }
 
     Html = Engine->GetHtml("html");
     Tree = Engine->GetTree("tree");
@@ -204,7 +212,12 @@ std::string TfrmMain::CurrentDocument() {
 }
 
 bool TfrmMain::FindInDocument(const std::string& text) {
-    return Html && Html->Find(text);
+    if (!Html || !Html->Find(text))
+        return false;
+    // The view shows the hit as the selection of the focused control, also once the search
+    // window has closed.
+    Html->Viewer->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void TfrmMain::ShowFindWindow() {
@@ -290,6 +303,7 @@ void TfrmMain::SetTreeButtons(bool expanded) {
 void TfrmMain::LoadTree(const std::string& file, int sortIndex) {
     if (Tree) {
         const QScopedValueRollback recording(Tree->RecordHistory, false);
+        FindTyped.clear();     // the find's places were records of the tree that goes
         SetTreeButtons(false); // a freshly loaded tree is collapsed
         const std::string remembered = Tree->SelectedDocument();
         Tree->LoadTreeFile(file);
@@ -333,10 +347,39 @@ void TfrmMain::FindInTree() {
     if (!Tree || !TreeFindEdit)
         return;
     const std::string text = TreeFindEdit->Text();
-    if (text.empty())
+    if (text.empty()) {
+        FindTyped.clear();
         return;
-    if (QTreeWidgetItem* node = Tree->FastFind(text))
+    }
+    const bool typed = text != FindTyped;
+    // A key in the box that changed nothing (an arrow, Shift, F3 whose command ran already)
+    // finds nothing; Enter goes on to the next match.
+    const bool fromBox = FindKey >= 0;
+    if (!typed && fromBox && FindKey != 13)
+        return;
+    const int selected = Tree->AbsoluteIndex(Tree->Selected());
+    // Typing begins on an empty box, or after the reader moved the selection away from the
+    // last match: the search starts after the node selected then.
+    if (FindTyped.empty() || selected != FindLast) {
+        FindAnchor = selected;
+        FindLast = selected;
+    }
+    FindTyped = text;
+    if (!typed) {
+        // The next match: from the node after the one selected; a longer text typed now
+        // starts at this match, so a match it still fits stays.
+        QTreeWidgetItem* node = Tree->FindCaption(text, selected);
+        if (!node)
+            return;
         SelectNode(node, false);
+        FindLast = Tree->AbsoluteIndex(node);
+        FindAnchor = FindLast - 1;
+        return;
+    }
+    if (QTreeWidgetItem* node = Tree->FindCaption(text, FindAnchor)) {
+        SelectNode(node, false);
+        FindLast = Tree->AbsoluteIndex(node);
+    }
 }
 
 void TfrmMain::ExportDoc() {
@@ -411,11 +454,12 @@ TSkPopMenu* TfrmMain::FillHistoryMenu(bool older) {
         return nullptr;
     menu->ClearItems();
     const int count = static_cast<int>(Tree->HistoryCaptions.size());
-    const int first = older ? Tree->HistoryPos + 1 : 0;
-    const int last = older ? count - 1 : Tree->HistoryPos - 1;
-    for (int n = first; n <= last && n < count; ++n)
-        // A visit whose node went with a reloaded tree leads nowhere.
-        if (Tree->HistoryNode(n))
+    // Both lists start at the visit next to the current one: the older ones going back, the
+    // newer ones going forward.
+    const int step = older ? 1 : -1;
+    for (int n = Tree->HistoryPos + step; n >= 0 && n < count; n += step)
+        // A heading whose node went with a reloaded tree leads nowhere.
+        if (Tree->HistoryLeadsSomewhere(n))
             menu->AddItem(Tree->HistoryCaptions[static_cast<size_t>(n)],
                           "history*" + std::to_string(n), "");
     return menu;

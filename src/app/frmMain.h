@@ -62,6 +62,8 @@ public:
     void LoadTree(const std::string& file, int sortIndex);
     void ExpandTree();
     void CollapseTree();
+    // The fast find: typing searches again from the node where the typing began (type-ahead);
+    // Enter in the box, or the command from elsewhere (F3), goes to the next match.
     void FindInTree();
     void ExportDoc();
     void AddCurrentToFavorites();
@@ -95,4 +97,12 @@ private:
     // followed, the tree's history) bring the document state along.
     bool SelectingNode = false;
     bool InFallback = false;
+
+    // The fast find's typing: the text searched last, the record after which its search starts
+    // (-1: from the first), the record it selected last, and the key released in the box while
+    // its command runs (-1 when the command comes from elsewhere).
+    std::string FindTyped;
+    int FindAnchor = -1;
+    int FindLast = -1;
+    int FindKey = -1;
 };

@@ -51,6 +51,9 @@ TfrmFind::TfrmFind(TSkForm* owner, TFindHost* host)
         // The box's action runs when Enter is released in it, not on every change of its text.
         FFindBox->HeldChange = FFindBox->Events.OnChange;
         FFindBox->DetachChange();
+        // The query is searched as typed: completing it inline from the earlier queries would
+        // search for another word ("Студён" becoming "Студёна").
+        FFindBox->setCompleter(nullptr);
     }
     if (FResults) {
         connect(FResults, &QListWidget::itemClicked, this,
@@ -128,6 +131,10 @@ void TfrmFind::StartSearch() {
 void TfrmFind::SearchCurrent() {
     const bool found = Host && Host->FindInDocument(FFindText);
     SetMessage(found ? std::string() : Ru("Поиск не дал результата"));
+    // The hit is selected in the essay behind this window, which would hide it: the window
+    // steps aside. Without a hit it stays, saying so.
+    if (found)
+        close();
 }
 
 void TfrmFind::SearchAll() {

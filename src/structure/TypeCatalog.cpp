@@ -352,6 +352,9 @@ constexpr TCommandInfo kCommands[] = {
     {"treeex_prev", Obj("tree_ex"), kNone},
     {"tree_next", Obj("tree"), kNone},
     {"tree_prev", Obj("tree"), kNone},
+    // Reading in order: the next / previous essay, past headings.
+    {"tree_next_doc", Obj("tree"), kNone},
+    {"tree_prev_doc", Obj("tree"), kNone},
     {"tree_expand", Obj("tree"), kNone},
     {"tree_collapse", Obj("tree"), kNone},
     {"visible", kAnyObject, kNone},

@@ -394,26 +394,47 @@ TEST_F(TreeTest, GoingBackTwiceThenANewVisitKeepsTheOlderEntries) {
     EXPECT_EQ(captions, (std::vector<std::string>{"Третья", "Статья", "Вторая", "Первая"}));
 }
 
-TEST_F(TreeTest, AReloadKeepsTheHistoryButItsNodesSelectNothing) {
+TEST_F(TreeTest, AReloadFindsTheVisitsAgainByTheirDocuments) {
     auto tree = Tree(kBook);
-    int clicks = 0;
-    tree->Events.OnClick = [&] { ++clicks; };
-    tree->SelectNode(Item(*tree, "Первая"));
-    tree->SelectNode(Item(*tree, "Вторая"));
-    tree->LoadTreeFile(Dir.Folder() + "tree.txt");
-    EXPECT_EQ(tree->HistoryCaptions.size(), 2u);
-    EXPECT_EQ(tree->HistoryNode(0), nullptr);
-    EXPECT_EQ(tree->HistoryNode(1), nullptr);
+    std::vector<std::string> clicked; // the document each click runs the action with
+    tree->Events.OnClick = [&] { clicked.push_back(tree->ClickDocument()); };
+    for (const char* caption : {"Первая", "Глава", "Статья"})
+        tree->SelectNode(Item(*tree, caption));
+    // Another order of the same essays, without "Статья" and with another heading.
+    tree->LoadTreeFile(File("other.txt", {"Третья;three.htm", "Раздел;", "\tПервая;one.htm",
+                                          "\tГлава;", "Вторая;two.htm"}));
+    ASSERT_EQ(tree->HistoryCaptions.size(), 3u);
+    EXPECT_EQ(tree->HistoryNode(2), Item(*tree, "Первая")); // by its document
+    EXPECT_EQ(tree->HistoryNode(1), Item(*tree, "Глава"));  // a heading: by its caption
+    EXPECT_EQ(tree->HistoryNode(0), nullptr);               // not in this tree
+    EXPECT_EQ(tree->HistoryDocument(0), "article.htm");
+    EXPECT_TRUE(tree->HistoryLeadsSomewhere(0));
 
+    // Going to an essay of the new tree selects its node and clicks it.
+    tree->GoHistory(2);
+    EXPECT_EQ(tree->HistoryPos, 2);
+    EXPECT_EQ(tree->Selected(), Item(*tree, "Первая"));
+    EXPECT_TRUE(Item(*tree, "Раздел")->isExpanded());
+    // One the new tree lacks still shows its essay: the click carries the visit's document,
+    // once, and the tree selects nothing.
+    tree->GoHistory(0);
+    EXPECT_EQ(tree->Selected(), nullptr);
+    EXPECT_EQ(clicked, (std::vector<std::string>{"one.htm", "article.htm"}));
+    EXPECT_EQ(tree->ClickDocument(), "");
+    EXPECT_TRUE(tree->RecordHistory);
+    EXPECT_EQ(tree->HistoryCaptions.size(), 3u); // going through the history records nothing
+
+    // A heading the new tree lacks leads nowhere: nothing is selected and nothing fires.
+    tree->LoadTreeFile(File("bare.txt", {"Третья;three.htm"}));
+    EXPECT_FALSE(tree->HistoryLeadsSomewhere(1));
     tree->SelectNode(Item(*tree, "Третья"));
-    tree->GoHistory(2); // the old "Первая"
+    tree->GoHistory(2); // the old "Глава"
     EXPECT_EQ(tree->HistoryPos, 2);
     EXPECT_EQ(tree->Selected(), nullptr);
-    EXPECT_EQ(clicks, 0);
-    EXPECT_TRUE(tree->RecordHistory);
+    EXPECT_EQ(clicked.size(), 2u);
     tree->GoHistory(0);
     EXPECT_EQ(tree->Selected(), Item(*tree, "Третья"));
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clicked.back(), "three.htm");
 }
 
 TEST_F(TreeTest, GoingThroughTheHistorySwallowsTheClicksErrors) {
@@ -447,6 +468,38 @@ TEST_F(TreeTest, NextAndPreviousMoveOverVisibleNodesAndClick) {
     EXPECT_FALSE(Item(*tree, "Глава")->isExpanded()); // moving expands nothing
 }
 
+TEST_F(TreeTest, ReadingInOrderGoesFromEssayToEssayThroughCollapsedBranches) {
+    auto tree = Tree(kBook);
+    std::vector<std::string> clicked;
+    tree->Events.OnClick = [&] { clicked.push_back(Caption(tree->Selected())); };
+    // Nothing selected: the first essay going forward, the last going back.
+    tree->SelectNextDocument();
+    EXPECT_EQ(tree->Selected(), Item(*tree, "Первая"));
+    tree->SelectNode(nullptr);
+    tree->SelectPrevDocument();
+    EXPECT_EQ(tree->Selected(), Item(*tree, "Третья"));
+    clicked.clear();
+
+    tree->SelectNode(Item(*tree, "Первая"));
+    tree->collapseAll();
+    for (int i = 0; i < 5; ++i) // the last time at the last essay: nothing, no wrap
+        tree->SelectNextDocument();
+    EXPECT_EQ(clicked, (std::vector<std::string>{"Вторая", "Статья", "Ещё", "Третья"}));
+    EXPECT_TRUE(Item(*tree, "Глава")->isExpanded()); // opened on the way to "Статья"
+    tree->collapseAll();
+    clicked.clear();
+    for (int i = 0; i < 5; ++i)
+        tree->SelectPrevDocument();
+    EXPECT_EQ(clicked, (std::vector<std::string>{"Ещё", "Статья", "Вторая", "Первая"}));
+    // From a heading: the essays beside it.
+    tree->SelectNode(Item(*tree, "Глава"));
+    tree->SelectNextDocument();
+    EXPECT_EQ(tree->Selected(), Item(*tree, "Статья"));
+    tree->SelectNode(Item(*tree, "Глава"));
+    tree->SelectPrevDocument();
+    EXPECT_EQ(tree->Selected(), Item(*tree, "Вторая"));
+}
+
 TEST_F(TreeTest, NavigationButtonsFollowTheSelection) {
     auto tree = Tree(kBook);
     TSkSpeedButton next(Page), previous(Page);
@@ -478,6 +531,62 @@ TEST_F(TreeTest, NavigationButtonsFollowTheSelection) {
     EXPECT_TRUE(Item(*tree, "Глава")->isExpanded());
     EXPECT_TRUE(next.isEnabled());
     EXPECT_TRUE(previous.isEnabled());
+}
+
+TEST_F(TreeTest, ButtonsThatStepOverEssaysAreEnabledWhileThereIsAnEssay) {
+    // Headings at both ends: the first and the last essay have nodes beyond them.
+    auto tree = Tree({"Начало;", "Первая;one.htm", "Вторая;two.htm", "Конец;"});
+    TSkSpeedButton next(Page), previous(Page), plainNext(Page);
+    next.Action = "Tree_Next_Doc*tree";
+    previous.Action = "tree_prev_doc";
+    struct TCase {
+        const char* Selected;
+        bool Next;
+        bool Previous;
+    };
+    const TCase cases[] = {{"Начало", true, false},
+                           {"Первая", true, false},
+                           {"Вторая", false, true},
+                           {"Конец", false, true}};
+    tree->NextButton = &next;
+    tree->PrevButton = &previous;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Selected);
+        tree->SelectNode(Item(*tree, c.Selected));
+        EXPECT_EQ(next.isEnabled(), c.Next);
+        EXPECT_EQ(previous.isEnabled(), c.Previous);
+    }
+    // A button of "tree_next" still follows the visible nodes.
+    plainNext.Action = "tree_next*tree";
+    tree->NextButton = &plainNext;
+    tree->SelectNode(Item(*tree, "Вторая"));
+    EXPECT_TRUE(plainNext.isEnabled());
+}
+
+TEST_F(TreeTest, TypeAheadFindsEssaysFirstFromTheRecordAfterItsStart) {
+    auto tree = Tree({"Соль;", "\tСоль-Кемжа;a.htm", "Огонь, соль и глина;", "\tСоль Кемжи;b.htm",
+                      "Солнце;", "Конец;c.htm"});
+    struct TCase {
+        const char* Name;
+        int After;
+        std::string Text;
+        const char* Found; // nullptr: none
+    };
+    const TCase cases[] = {
+        {"from the first record", -1, "соль", "Соль-Кемжа"},
+        {"headings are passed", 1, "соль", "Соль Кемжи"},
+        {"round past the end", 3, "соль", "Соль-Кемжа"},
+        {"a start beyond the records: from the first", 99, "кемж", "Соль-Кемжа"},
+        {"no essay matches: the headings", 0, "солн", "Солнце"},
+        {"headings also round", 4, "огонь", "Огонь, соль и глина"},
+        {"code-page lower-casing", -1, "КОНЕЦ", "Конец"},
+        {"no match", -1, "дельта", nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTreeWidgetItem* found = tree->FindCaption(W(c.Text), c.After);
+        EXPECT_EQ(found, c.Found ? Item(*tree, c.Found) : nullptr);
+    }
 }
 
 // A node with children shows an expand button in its indentation whatever the style sheet; a

@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -590,8 +591,9 @@ TEST_F(MainWindow, HistoryMenusListOlderAndNewerVisits) {
     EXPECT_EQ(Captions(back), TTexts{"Первый"});
     Act("show_history_prev");
     TSkPopMenu* forward = Menu("menu_history_prev");
-    EXPECT_EQ(Captions(forward), (TTexts{"Четвёртый", "Третий"}));
-    forward->ItemAt(0)->trigger();
+    // Nearest first, as the back menu lists them.
+    EXPECT_EQ(Captions(forward), (TTexts{"Третий", "Четвёртый"}));
+    forward->ItemAt(1)->trigger();
     EXPECT_EQ(Shown(), "Документ четыре");
     EXPECT_FALSE(Window->HasDoc);
     EXPECT_EQ(Messages(), TTexts{});
@@ -605,7 +607,43 @@ TEST_F(MainWindow, HistoryMenusListOlderAndNewerVisits) {
     EXPECT_EQ(Captions(forward), TTexts{});
 }
 
-// ---- the tree: orders, expanding, fast find ----
+TEST_F(MainWindow, BackAndForwardKeepWorkingAcrossAnotherOrder) {
+    WriteLoose();
+    Start();
+    Run("load*sec\\Two.htm");
+    Run("load*four.htm");
+    TSkPopMenu* sort = Menu("menu_sort");
+    sort->ItemAt(1)->trigger(); // alphabetical: the same documents in another tree
+    ASSERT_EQ(Selected(), "four.htm");
+    Run("tree_back*tree");
+    EXPECT_EQ(Shown(), "Документ два");
+    EXPECT_EQ(Selected(), "sec\\Two.htm");
+    EXPECT_TRUE(Window->HasDoc);
+    Run("tree_back*tree");
+    EXPECT_EQ(Shown(), "Документ один");
+    EXPECT_EQ(Selected(), "one.htm");
+    Run("tree_forward*tree//tree_forward*tree");
+    EXPECT_EQ(Shown(), "Документ четыре");
+    EXPECT_EQ(Selected(), "four.htm");
+    // The drop-down lists every visit of the old tree.
+    Act("show_history_back");
+    EXPECT_EQ(Captions(Menu("menu_history_back")), (TTexts{"Второй", "Первый"}));
+
+    // An order without the document still shows it when the reader goes back to it.
+    sort->ItemAt(2)->trigger();
+    Run("tree_back*tree");
+    EXPECT_EQ(Shown(), "Документ два");
+    EXPECT_EQ(Document(), "sec\\two.htm");
+    EXPECT_TRUE(Window->HasDoc);
+    Run("tree_forward*tree");
+    EXPECT_EQ(Shown(), "Документ четыре");
+    EXPECT_EQ(Selected(), "four.htm");
+    EXPECT_EQ(Window->Tree->HistoryCaptions,
+              (TTexts{W("Четвёртый"), W("Второй"), W("Первый")})); // no visit was added
+    EXPECT_EQ(Messages(), TTexts{});
+}
+
+// ---- the tree: orders, expanding, fast find, reading in order ----
 
 TEST_F(MainWindow, AnotherOrderKeepsTheDocumentAndChecksItsItem) {
     WriteLoose();
@@ -669,6 +707,115 @@ TEST_F(MainWindow, ExpandAndCollapseSwapTheButtonsAndKeepTheSelection) {
     EXPECT_EQ(Shown(), "Документ три");
     // Neither moved the document nor recorded a visit.
     EXPECT_EQ(tree->HistoryCaptions, (TTexts{W("Третий"), W("Четвёртый"), W("Первый")}));
+    EXPECT_EQ(Messages(), TTexts{});
+}
+
+TEST_F(MainWindow, ReadingInOrderPassesHeadingsAndOpensBranches) {
+    WriteLoose(Structure({}, "[but_prev]\ntype=sp_button\nleft=300\naction=tree_prev_doc*tree\n"
+                             "[but_next]\ntype=sp_button\nleft=400\naction=tree_next_doc*tree\n"));
+    Start();
+    Window->Tree->NextButton = Button("but_next");
+    Window->Tree->PrevButton = Button("but_prev");
+    TTexts shown;
+    for (int i = 0; i < 4; ++i) {
+        Window->Engine->ClickControl(Button("but_next"));
+        shown.push_back(Shown());
+    }
+    EXPECT_EQ(shown, (TTexts{"Документ два", "Документ три", "Документ четыре",
+                             "Документ четыре"})); // at the last essay it stays
+    EXPECT_FALSE(Button("but_next")->isEnabled());
+    EXPECT_TRUE(Button("but_prev")->isEnabled());
+    Window->Engine->ClickControl(Button("but_tree_col"));
+    shown.clear();
+    for (int i = 0; i < 4; ++i) {
+        Window->Engine->ClickControl(Button("but_prev"));
+        shown.push_back(Shown());
+    }
+    EXPECT_EQ(shown, (TTexts{"Документ три", "Документ два", "Документ один", "Документ один"}));
+    EXPECT_FALSE(Button("but_prev")->isEnabled());
+    EXPECT_EQ(Messages(), TTexts{});
+}
+
+TEST_F(MainWindow, TheDemoReadsFromTheForewordToTheLastEssay) {
+    CloseArchive();
+    SetProgramFolderOverride(BinaryDir());
+    SetMovieModuleFolder(BinaryDir());
+    Start();
+    TSkSpeedButton* next = Button("but_next");
+    TSkSpeedButton* previous = Button("but_prev");
+    TSkTree* tree = Window->Tree;
+    TTexts essays; // every document of the tree, in its order
+    for (const auto& record : tree->NodeRecords)
+        if (!record->Document.empty())
+            essays.push_back(cp1251::ToUtf8(record->Document));
+    ASSERT_GT(essays.size(), 10u);
+    ASSERT_EQ(Document(), essays.front());
+    tree->collapseAll();
+    EXPECT_FALSE(previous->isEnabled());
+    TTexts read = {Document()};
+    while (next->isEnabled() && read.size() <= essays.size()) {
+        Window->Engine->ClickControl(next);
+        read.push_back(Document());
+        EXPECT_EQ(Selected(), read.back());
+    }
+    EXPECT_EQ(read, essays);
+    // The hot key goes no further than the last essay, and back again to the foreword.
+    Run("tree_next_doc*tree");
+    EXPECT_EQ(Document(), essays.back());
+    tree->collapseAll();
+    size_t steps = 0;
+    while (previous->isEnabled() && steps++ <= essays.size())
+        Window->Engine->ClickControl(previous);
+    EXPECT_EQ(steps, essays.size() - 1);
+    EXPECT_EQ(Document(), essays.front());
+    EXPECT_EQ(Messages(), TTexts{});
+}
+
+TEST_F(MainWindow, TheDemosFastFindTypesAheadFromWhereTheTypingBegan) {
+    CloseArchive();
+    SetProgramFolderOverride(BinaryDir());
+    SetMovieModuleFolder(BinaryDir());
+    Start();
+    TSkEditBox* box = Window->TreeFindEdit;
+    TTexts selected; // every node the typing selected on its way
+    QObject::connect(Window->Tree, &QTreeWidget::currentItemChanged, [&](QTreeWidgetItem* node) {
+        selected.push_back(cp1251::ToUtf8(Window->Tree->CaptionOf(node)));
+    });
+    for (const QChar c : ToQString(W("соль")))
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    EXPECT_EQ(selected, (TTexts{"Студёна", "Соль-Кемжа"}));
+    // Enter goes to the next match (an essay: the heading «Огонь, соль и глина» is passed).
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(selected.back(), "Соль Кемжи");
+    // Keys that change nothing move nothing; the release of F3 after its hot key neither.
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Shift, Qt::Key_F3})
+        QTest::keyClick(box, key);
+    EXPECT_EQ(selected.back(), "Соль Кемжи");
+    // F3 (its command from the window's hot key) goes on, round to the first match.
+    Run("fast_find");
+    EXPECT_EQ(selected.back(), "Соль-Кемжа");
+    // The reader opens another essay: the next typing starts there.
+    box->SetText("");
+    Act("fast_find");
+    Run("load*essays\\remesla\\smola.htm");
+    for (const QChar c : ToQString(W("соль")))
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    EXPECT_EQ(selected.back(), "Соль-Кемжа");
+    // After Enter the typing goes on from the match: a longer text that it still fits stays
+    // there (from the foreword, "кемжа" would find the river Кемжа first).
+    box->SetText("");
+    Act("fast_find");
+    Run("load*essays\\kraj\\predislovie.htm");
+    for (const QChar c : ToQString(W("кемж")))
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    EXPECT_EQ(selected.back(), "Кемжа");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(selected.back(), "Соль-Кемжа");
+    QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ToQString(W("а"))),
+                        Qt::NoModifier);
+    EXPECT_EQ(box->Text(), W("кемжа"));
+    EXPECT_EQ(selected.back(), "Соль-Кемжа");
+    EXPECT_EQ(Document(), "essays\\kraj\\predislovie.htm"); // finding opens nothing
     EXPECT_EQ(Messages(), TTexts{});
 }
 
@@ -874,6 +1021,35 @@ TEST_F(MainWindow, FindAllOpensTheSearchWindowWithItsMessageCleared) {
     ASSERT_EQ(ModalRuns, 2);
     EXPECT_EQ(shown[1], find);
     EXPECT_EQ(find->Engine()->GetLabel("lb_message")->text(), QString());
+    EXPECT_EQ(Messages(), TTexts{});
+}
+
+TEST_F(MainWindow, FindingInTheEssayShownClosesTheSearchWindowAndShowsTheHit) {
+    WriteLoose();
+    Start();
+    Run("load*sec\\Two.htm");
+    bool visibleAfter = true;
+    std::string message = "?";
+    OnModal = [&](QWidget* window) {
+        auto* find = static_cast<TfrmFind*>(window);
+        window->show();
+        find->Engine()->GetRadioButton("rb_cur")->setChecked(true);
+        TSkComboBox* box = find->Engine()->GetComboBox("cb_find");
+        box->setEditText(ToQString(W("нет такого")));
+        find->Engine()->RunCommand("find_start");
+        message = cp1251::ToUtf8(find->Engine()->GetLabel("lb_message")->FullCaption);
+        EXPECT_TRUE(window->isVisible()); // nothing found: the window stays and says so
+        box->setEditText(ToQString(W("ДВА")));
+        find->Engine()->RunCommand("find_start");
+        visibleAfter = window->isVisible();
+    };
+    Run("find_all");
+    EXPECT_EQ(message, "Поиск не дал результата");
+    EXPECT_FALSE(visibleAfter);
+    const QTextCursor hit = Window->Html->Viewer->textCursor();
+    EXPECT_EQ(hit.selectedText(), QString::fromUtf8("два"));
+    // The view takes the focus, so the hit shows as the selection of the window's control.
+    EXPECT_EQ(Window->focusWidget(), Window->Html->Viewer);
     EXPECT_EQ(Messages(), TTexts{});
 }
 

@@ -256,13 +256,19 @@ TEST(TreeEngineTest, HistoryMenusOfATree) {
               (TMessages{"Третья=tree_go_history*t*0", "Вторая=tree_go_history*t*1 (checked)",
                          "Первая=tree_go_history*t*2"}));
     EXPECT_EQ(Items(both), (TMessages{"Первая=tree_go_history*t*2", "Третья=tree_go_history*t*0"}));
+    // The newer visits start at the nearest one, as the older ones do.
+    w.Run("tree_back*t//menu_show*prev");
+    EXPECT_EQ(Items(prev), (TMessages{"Вторая=tree_go_history*t*1", "Третья=tree_go_history*t*0"}));
+    w.TakeHanded();
 
-    // After a reload the old entries have no nodes: they are left out.
+    // After a reload the old entries find their nodes again by their documents.
     tree->LoadTreeFile("tree.txt");
     tree->SelectNode(Node(tree, "Статья"));
     w.Run("menu_show*full");
-    EXPECT_EQ(Items(full), (TMessages{"Статья=tree_go_history*t*0 (checked)"}));
-    EXPECT_EQ(w.Popups.size(), 3u + 4u + 1u);
+    EXPECT_EQ(Items(full),
+              (TMessages{"Статья=tree_go_history*t*0 (checked)", "Третья=tree_go_history*t*1",
+                         "Вторая=tree_go_history*t*2", "Первая=tree_go_history*t*3"}));
+    EXPECT_EQ(w.Popups.size(), 3u + 4u + 1u + 1u);
     EXPECT_EQ(w.Messages(), TMessages{});
 }
 

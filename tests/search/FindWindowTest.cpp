@@ -20,6 +20,7 @@
 #include "platform/QtText.h"
 #include "search/frmFind.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -347,6 +348,40 @@ TEST_F(FindWindow, EnterInTheSearchBoxSearchesOnce) {
     EXPECT_EQ(Messages(), TTexts{});
 }
 
+TEST_F(FindWindow, TheBoxSearchesWhatWasTypedNotAnEarlierText) {
+    Open();
+    File("a.htm", "<p>Студёна и Студёнск</p>");
+    File("b.htm", "<p>студёный ветер</p>");
+    Index({"a.htm#;#Река", "b.htm#;#Ветер"});
+    // The box is typed into as the reader types: in its active window, with the focus.
+    Window->show();
+    QApplication::setActiveWindow(Window.get());
+    Box()->setFocus();
+    ASSERT_TRUE(Box()->lineEdit()->hasFocus());
+    SearchAll("Студёна");
+    ASSERT_EQ(Titles(), TTexts{"Река"});
+    // Typed letter by letter, a beginning of an earlier text stays as typed.
+    Type("");
+    for (const QChar c : ToQString(W("Студён")))
+        QTest::sendKeyEvent(QTest::Click, Box()->lineEdit(), Qt::Key_unknown, QString(c),
+                            Qt::NoModifier);
+    EXPECT_EQ(cp1251::ToUtf8(FromQString(Box()->currentText())), "Студён");
+    EXPECT_EQ(Box()->lineEdit()->selectedText(), QString());
+    QTest::keyClick(Box(), Qt::Key_Return);
+    EXPECT_EQ(cp1251::ToUtf8(Window->FindText()), "студён");
+    EXPECT_EQ(Titles(), (TTexts{"Река", "Ветер"}));
+    EXPECT_EQ(BoxItems(), (TTexts{"Студён", "Студёна"}));
+    // An earlier text in other letters is not put in its place either.
+    Type("");
+    for (const QChar c : ToQString(W("студёна")))
+        QTest::sendKeyEvent(QTest::Click, Box()->lineEdit(), Qt::Key_unknown, QString(c),
+                            Qt::NoModifier);
+    QTest::keyClick(Box(), Qt::Key_Return);
+    EXPECT_EQ(BoxItems(), (TTexts{"студёна", "Студён", "Студёна"}));
+    EXPECT_EQ(cp1251::ToUtf8(FromQString(Box()->currentText())), "студёна");
+    EXPECT_EQ(Messages(), TTexts{});
+}
+
 // --- stopping, closing and the progress bar
 
 TEST_F(FindWindow, ProgressRangeIsTheNumberOfDocumentsAndItMovesEveryTenth) {
@@ -539,16 +574,20 @@ TEST_F(FindWindow, CurrentDocumentSearchAsksTheMainWindow) {
     Open();
     Documents(1, "ладья");
     SearchAll("ладья");
+    Window->show();
     Host.Found = false;
     SearchCurrent("КАРБАС");
     EXPECT_EQ(Host.Calls, TTexts{"find карбас"});
     EXPECT_EQ(Message(), kNoResult);
     EXPECT_EQ(Titles(), TTexts{"Очерк 1"}); // the results of the last search stay
+    EXPECT_TRUE(Window->isVisible());       // nothing to show behind it
     Host.Found = true;
     SearchCurrent("Ладья");
     EXPECT_EQ(Host.Calls, (TTexts{"find карбас", "find ладья"}));
     EXPECT_EQ(Message(), "");
     EXPECT_FALSE(Window->Searching());
+    // The hit is in the essay this window covers: it steps aside.
+    EXPECT_FALSE(Window->isVisible());
     EXPECT_EQ(Messages(), TTexts{});
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/StructWindow.h"
 
+#include "SkinControl/SkPopMenu.h"
 #include "SkinControl/SkTree.h"
 #include "archive/Archive.h"
 #include "platform/QtText.h"
@@ -32,7 +33,7 @@ std::string Lines(const std::string& tag) {
 
 struct THtmlWindow : TStructWindow {
     std::vector<std::string> Handed;
-    THtmlWindow() {
+    explicit THtmlWindow(const std::string& extra = {}) {
         OnAction = [this](const RHelpAction& action) {
             Handed.push_back(cp1251::ToUtf8(action.Command));
         };
@@ -48,7 +49,8 @@ struct THtmlWindow : TStructWindow {
               "[title]\ntype=label\nwidth=300\nheight=20\n"
               "[t]\ntype=tree\nwidth=200\nheight=400\naction=load\nload=tree.txt\n"
               "[html]\ntype=html\nwidth=500\nheight=300\naction=pre\ncolor=#102030\n"
-              "font_size=14\nmove_cursor=0\nlabel_title=title\nlink_tree=t\nload=a.htm\n");
+              "font_size=14\nmove_cursor=0\nlabel_title=title\nlink_tree=t\nload=a.htm\n" +
+              extra);
         Form->show();
     }
 };
@@ -102,6 +104,26 @@ TEST(HtmlEngineTest, HistoryAndTopActionsThroughTheDispatcher) {
     EXPECT_EQ(view->VertBar->value(), 0);
     // The tree's own action never ran: only the engine's commands reached the window.
     EXPECT_EQ(w.Handed, TMessages{});
+    EXPECT_EQ(w.Messages(), TMessages{});
+}
+
+TEST(HtmlEngineTest, HistoryMenusOfTheViewStartAtTheNearestVisit) {
+    THtmlWindow w("[back]\ntype=pop_menu\nglob_action=nil\nhistory_back=html\n"
+                  "[prev]\ntype=pop_menu\nglob_action=nil\nhistory_prev=html\n");
+    w.Run("html_load*html*b.htm//html_load*html*c.htm//html_back*html//html_back*html");
+    auto titles = [&](const char* name) {
+        TMessages list;
+        const TSkPopMenu* menu = w.Engine->GetPopMenu(name);
+        for (int i = 0; i < menu->ItemCount(); ++i)
+            list.push_back(cp1251::ToUtf8(menu->ItemAt(i)->Caption()));
+        return list;
+    };
+    w.Run("menu_show*prev//menu_show*back");
+    EXPECT_EQ(titles("prev"), (TMessages{"Вторая", "Третья"}));
+    EXPECT_EQ(titles("back"), TMessages{});
+    w.Run("html_forward*html//menu_show*prev//menu_show*back");
+    EXPECT_EQ(titles("prev"), TMessages{"Третья"});
+    EXPECT_EQ(titles("back"), TMessages{"Первая"});
     EXPECT_EQ(w.Messages(), TMessages{});
 }
 

@@ -22,6 +22,7 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -99,8 +100,9 @@ bool AddHtmlHistoryItems(TSkStract& engine, TSkPopMenu* menu) {
     if (menu->ShowBack)
         for (int n = view->HistoryIndex() + 1; n < count; ++n)
             add(n);
+    // Nearest first, as the older ones: the newer visits from the one just after the current.
     if (menu->ShowPrev)
-        for (int n = 0; n < view->HistoryIndex() && n < count; ++n)
+        for (int n = std::min(view->HistoryIndex(), count) - 1; n >= 0; --n)
             add(n);
     return true;
 }

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QScopedValueRollback>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -73,7 +74,7 @@ void AddTopicTree(TObjectTypes& types) {
     d.Click = [](TSkStract&, QObject* sender, RHelpAction& action) {
         auto* tree = dynamic_cast<T*>(sender);
         if (tree)
-            action.Command = DocumentCommand(tree->Action, tree->SelectedDocument());
+            action.Command = DocumentCommand(tree->Action, tree->ClickDocument());
         return tree != nullptr;
     };
 }
@@ -187,6 +188,12 @@ bool RunTopicTreeAction(TSkStract& e, const std::string& name, const std::string
     } else if (name == "tree_prev") {
         if (TSkTree* tree = e.GetTree(p1))
             tree->SelectPrev();
+    } else if (name == "tree_next_doc") {
+        if (TSkTree* tree = e.GetTree(p1))
+            tree->SelectNextDocument();
+    } else if (name == "tree_prev_doc") {
+        if (TSkTree* tree = e.GetTree(p1))
+            tree->SelectPrevDocument();
     } else if (name == "tree_expand") {
         // The tree keeps its visibility: a hidden tree is expanded without being shown.
         if (TSkTree* tree = e.GetTree(p1))
@@ -269,12 +276,12 @@ bool AddTreeHistoryItems(TSkStract& engine, TSkPopMenu* menu) {
     const int count = static_cast<int>(tree->HistoryNodes.size());
     QTreeWidgetItem* selected = tree->Selected();
     auto add = [&](int n, bool checkSelected) {
+        if (!tree->HistoryLeadsSomewhere(n))
+            return; // a heading that went with a reload of the tree
         QTreeWidgetItem* node = tree->HistoryNode(n);
-        if (!node)
-            return; // its node went with a reload of the tree
         TSkItem* item = menu->AddItem(tree->HistoryCaptions[static_cast<size_t>(n)],
                                       "tree_go_history*" + target + "*" + std::to_string(n), "");
-        if (checkSelected && node == selected) {
+        if (checkSelected && node && node == selected) {
             item->setCheckable(true);
             item->setChecked(true);
         }
@@ -282,8 +289,9 @@ bool AddTreeHistoryItems(TSkStract& engine, TSkPopMenu* menu) {
     if (menu->ShowBack)
         for (int n = tree->HistoryPos + 1; n < count; ++n)
             add(n, false);
+    // Nearest first, as the older ones: the newer visits from the one just after the current.
     if (menu->ShowPrev)
-        for (int n = 0; n < tree->HistoryPos && n < count; ++n)
+        for (int n = std::min(tree->HistoryPos, count) - 1; n >= 0; --n)
             add(n, false);
     if (menu->ShowFull)
         for (int n = 0; n < count; ++n)
