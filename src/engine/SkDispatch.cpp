@@ -44,6 +44,11 @@ int gFormShowDepth = 0; // process-wide: each shown window has an engine of its 
 // outermost command string has returned.
 bool gProgramEnding = false;
 int gDispatchNesting = 0;
+// A window's own action runs with no click of the reader; when it opens windows whose own actions
+// open more, their number, not only their depth, is bounded for the chain.
+constexpr int kMaxUnaskedWindows = 16;
+int gWindowActionDepth = 0;
+int gUnaskedWindows = 0;
 
 std::string Ru(const char* utf8) {
     return cp1251::FromUtf8(utf8);
@@ -60,16 +65,46 @@ void ShowStructureWindow(TSkStract& e, const std::string& structFile) {
         ReportOutsideDisc(structFile);
         return;
     }
+    if (!TSkStract::MayOpenWindow(structFile))
+        return;
     const QScopedValueRollback depth(gFormShowDepth, gFormShowDepth + 1);
     // The engine goes before its window, also when the build fails.
     std::unique_ptr<TfrmFORM> window(new TfrmFORM(e.Form));
     std::unique_ptr<TSkStract> engine = std::make_unique<TSkStract>(window.get(), structFile);
     engine->LoadStructure();
     engine->Activate();
-    window->ShowModal();
+    {
+        // While the window is shown, clicks in it are the reader's: what they open starts a
+        // chain of its own.
+        const QScopedValueRollback userTurn(gWindowActionDepth, 0);
+        const QScopedValueRollback chain(gUnaskedWindows);
+        window->ShowModal();
+    }
     engine.reset();
     window.reset();
 }
+
+} // namespace
+
+void TSkStract::RunWindowAction(const std::string& text) {
+    if (gWindowActionDepth == 0)
+        gUnaskedWindows = 0; // a new chain
+    const QScopedValueRollback depth(gWindowActionDepth, gWindowActionDepth + 1);
+    RunCommand(text);
+}
+
+bool TSkStract::MayOpenWindow(const std::string& shownName) {
+    if (gWindowActionDepth == 0)
+        return true; // the reader's own click
+    if (++gUnaskedWindows <= kMaxUnaskedWindows)
+        return true;
+    if (gUnaskedWindows == kMaxUnaskedWindows + 1)
+        Dialogs().ShowMessage(Ru("Окна, открытые без щелчка читателя, остановлены (больше ") +
+                              std::to_string(kMaxUnaskedWindows) + "): " + shownName);
+    return false;
+}
+
+namespace {
 
 void ShowMenu(TSkStract& e, TSkPopMenu* menu, const std::string& anchorName,
               const RHelpAction& action) {

@@ -260,7 +260,7 @@ void TSkStract::LoadStructure() {
 
     try {
         BuildFromPlan(plan);
-        RunCommand(Form->FormAction);
+        RunWindowAction(Form->FormAction);
         ReadFavorite();
         if (SplashCloseAuto)
             CloseSplash();

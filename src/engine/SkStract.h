@@ -143,6 +143,11 @@ public:
     // Dispatcher
     void Dispatch(const RHelpAction& action);
     void RunCommand(const std::string& text);
+    // Runs the window's own action, which runs as the window opens with no click of the reader.
+    void RunWindowAction(const std::string& text);
+    // Whether another window may open now: windows opened by windows' own actions are bounded
+    // in number for each chain of them (the first refusal says so).
+    static bool MayOpenWindow(const std::string& shownName);
     void ClickControl(QObject* sender);
     void KeyControl(QObject* sender, int key, int shift);
     void TreeExItemChanged(QObject* sender, QObject* item);

@@ -379,6 +379,33 @@ TEST(DispatchTest, WindowsThatOpenThemselvesStop) {
               TMessages{"form_show. Цикл окон остановлен (вложенность больше 8): again.txt"});
 }
 
+// Windows whose own actions open several windows each would open without end (the depth alone
+// bounds a chain, not its breadth): those opened with no click are bounded in number, and said
+// once. A window the reader opens inside one of them starts afresh.
+TEST(DispatchTest, WindowsOpenedWithoutAClickAreBoundedInNumber) {
+    TStructWindow w;
+    std::string fan = "[fan]\ntype=form\naction=form_show*leaf.txt";
+    for (int i = 1; i < 40; ++i)
+        fan += "//form_show*leaf.txt";
+    w.File("fan.txt", fan + "\n");
+    w.File("leaf.txt", "[leaf]\ntype=form\naction=form_show*plain.txt\n");
+    w.File("plain.txt", "[plain]\ntype=form\n");
+    w.Build(std::string(kForm) + "action=form_show*fan.txt\n");
+    EXPECT_EQ(w.ModalRuns, 16);
+    EXPECT_EQ(w.Messages(),
+              TMessages{"Окна, открытые без щелчка читателя, остановлены (больше 16): plain.txt"});
+    // Inside a shown window the reader's clicks open what they ask, however many.
+    int opened = 0;
+    w.OnModal = [&](QWidget*) {
+        if (++opened == 1)
+            for (int i = 0; i < 20; ++i)
+                w.Run("form_show*plain.txt");
+    };
+    w.File("first.txt", "[first]\ntype=form\n");
+    w.Build(std::string(kForm) + "action=form_show*first.txt\n");
+    EXPECT_EQ(opened, 21);
+}
+
 TEST(DispatchTest, SelfClickingButtonsStop) {
     for (const char* action :
          {"click_but*b", "click_but*b//click_but*b", "test*x//click_spbut*s"}) {

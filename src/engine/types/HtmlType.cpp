@@ -72,7 +72,7 @@ bool RunHtmlAction(TSkStract& e, const std::string& name, const std::string& p1,
         if (TSkHtml* view = e.GetHtml(p1))
             HtmlPrintActions().Print(*view);
     } else if (name == "html_preview" && HtmlPrintActions().Preview) {
-        if (TSkHtml* view = e.GetHtml(p1))
+        if (TSkHtml* view = e.GetHtml(p1); view && TSkStract::MayOpenWindow(name))
             HtmlPrintActions().Preview(e, *view);
     } else {
         return false;
