@@ -157,6 +157,8 @@ void THtmlEx::ShowFile(const std::string& fullName, const std::string& anchor) {
     ReportProblems();
     if (!anchor.empty())
         Viewer->scrollToAnchor(ToQString(anchor));
+    else
+        ScrollToTop();
     SyncBars();
     PageChanged(previousFile, previousPosition, true);
 }
@@ -166,8 +168,16 @@ void THtmlEx::LoadText(const std::string& text) {
     const int previousPosition = Position();
     THtmlDocumentBuilder().LoadText(*Shown, text, ProgramDir());
     ReportProblems();
+    ScrollToTop();
     SyncBars();
     PageChanged(previousFile, previousPosition, false);
+}
+
+void THtmlEx::ScrollToTop() {
+    // Qt keeps the caret's line in sight as a page comes in: a page that opens with a picture
+    // taller than the view was shown scrolled to the picture's foot.
+    Viewer->verticalScrollBar()->setValue(0);
+    Viewer->horizontalScrollBar()->setValue(0);
 }
 
 void THtmlEx::LoadLines(const TStrings& lines) {

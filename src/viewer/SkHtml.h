@@ -86,6 +86,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The page shown from its top-left corner.
+    void ScrollToTop();
     void ReportProblems();
     void LayOutBars(bool vertical, bool horizontal);
     void LinkActivated(const QUrl& url);

@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -283,6 +284,40 @@ TEST(TableTypes, AStripShowsTheChosenPictureInAView) {
     strip->Step(-1);
     EXPECT_TRUE(view->Viewer->toHtml().contains(QStringLiteral("big1.png")));
     EXPECT_EQ(w.Messages(), std::vector<std::string>{});
+}
+
+// A picture taller than its view is shown from its top, however it was chosen.
+TEST(TableTypes, AStripsChosenPictureShowsFromItsTop) {
+    TStructWindow w;
+    w.File("strip.txt", "t1.png=pics\\big1.png\nt2.png=pics\\big2.png\n");
+    for (const char* picture : {"t1.png", "t2.png"})
+        w.Dir.Write(picture, PngBytes(40, 30, Qt::darkGreen));
+    for (const char* picture : {"pics/big1.png", "pics/big2.png"})
+        w.Dir.Write(picture, PngBytes(300, 500, Qt::darkGreen));
+    w.Build(std::string(kForm) +
+            "[s]\ntype=list_img\nwidth=300\nheight=70\naction=html_load*view\n"
+            "load=strip.txt\n[view]\ntype=html\ntop=80\nwidth=400\nheight=200\n");
+    w.Form->show();
+    auto* strip = w.Find<TListImg>("s");
+    auto* view = w.Find<TSkHtml>("view");
+    ASSERT_TRUE(strip && view);
+    const auto check = [&](const char* how) {
+        QApplication::processEvents();
+        EXPECT_GT(view->Viewer->verticalScrollBar()->maximum(), 0) << how;
+        EXPECT_EQ(view->Position(), 0) << how;
+    };
+    view->LoadFile("pics/big2.png");
+    EXPECT_EQ(view->Position(), 0) << "at once";
+    check("plain load");
+    view->LoadFile("pics/big1.png");
+    check("plain load 2");
+    strip->Step(1);
+    check("step");
+    strip->LinkClicked(W("pics\\big1.png"));
+    check("click");
+    view->SetPosition(100);
+    strip->Step(1);
+    check("after scrolling");
 }
 
 } // namespace
