@@ -13,6 +13,7 @@
 #include "archive/Archive.h"
 #include "document/HtmlDocument.h"
 #include "engine/SkStract.h"
+#include "forms/SkForm.h"
 #include "platform/Codec1251.h"
 #include "platform/HostPath.h"
 #include "platform/MemoryServices.h"
@@ -327,6 +328,22 @@ TEST_F(Preview, ALargerPrintFontPrintsLargerTypeOnMorePagesAsTheCommandLineDoes)
     Click(Qt::RightButton);
     EXPECT_EQ(LabelText("label_zoom_print"), "Шрифт 80%");
     EXPECT_LT(form.PageCount(), pages);
+}
+
+// The demo disc's preview: its close button closes the preview, not the whole reader.
+TEST_F(Preview, TheDemoDiscsCloseButtonClosesOnlyThePreview) {
+    Disc.Write("struct_print.txt",
+               ReadFileBytes(FixturePath("../../content/demo/struct_print.txt")));
+    int ended = 0;
+    TSkForm::SetTerminateHook([&ended] { ++ended; });
+    TfrmPreviewForm& form = Open(2);
+    form.show();
+    auto* close = qobject_cast<QWidget*>(form.Engine()->GetControl("btn_close"));
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_EQ(ended, 0);
+    EXPECT_FALSE(form.isVisible());
+    TSkForm::SetTerminateHook(nullptr);
 }
 
 TEST_F(Preview, PageNumbersStandNearTheTopRightAndMoveWithThePrintScale) {
