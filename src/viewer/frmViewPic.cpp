@@ -81,7 +81,7 @@ TfrmViewPic::TfrmViewPic(QWidget* owner) : TSkForm(owner, QRect(0, 0, 250, 190))
 }
 
 TfrmViewPic::~TfrmViewPic() {
-    Zoomed = false; // the view's last resize events find nothing to centre
+    Zoomed = false;  // the view's last resize events find nothing to centre
     FEngine.reset(); // the engine and its objects go before the window
 }
 
