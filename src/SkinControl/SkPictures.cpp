@@ -202,6 +202,24 @@ bool TSkImage::NeedsRefit() const {
     return fit.Factor != 0 && QSize(fit.Width, fit.Height) != Picture.size();
 }
 
+void TSkImage::FitAfterKeys() {
+    const QWidget* parent = parentWidget();
+    if (!Scale || PictureName.empty() || LoadedWidth == 0 || LoadedHeight == 0 || !parent)
+        return;
+    const TFitSize fit =
+        FitSize(LoadedWidth, LoadedHeight, parent->width(), parent->height(), MinScale, MaxScale);
+    if (fit.Factor == 0 || QSize(fit.Width, fit.Height) == Picture.size())
+        return;
+    QImage picture = ReadDiscPicture(PictureName);
+    {
+        const QScopedValueRollback guard(Fitting, true);
+        FitPicture(picture);
+    }
+    Picture = picture;
+    update();
+    Refit(); // centred in its parent
+}
+
 void TSkImage::Refit() {
     if (Fitting)
         return;

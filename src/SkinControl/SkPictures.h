@@ -64,6 +64,9 @@ public:
     // the picture's size changed.
     bool FitPicture(QImage& picture);
     bool NeedsRefit() const;
+    // Once all of the image's keys are read: the picture fitted again from its unscaled self, so
+    // the limits hold whichever key came first ("scale" before "max_scale" fitted without them).
+    void FitAfterKeys();
     void SuspendScale();
     void ResumeScale();
     // Asks for a file name and saves the unscaled picture as JPEG of quality 90.

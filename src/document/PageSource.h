@@ -25,9 +25,14 @@ class QPagedPaintDevice;
 class QPainter;
 class QTextDocument;
 
-// The print scale's limits: a larger scale prints larger type.
+// The print scale: the size of the printed type relative to the document's own, 1.0 as on
+// screen; a larger scale prints larger type on more pages. The command line's "--scale 125" and
+// the preview's "125%" both mean 1.25.
 constexpr double kMinPrintScale = 0.25;
 constexpr double kMaxPrintScale = 4.0;
+constexpr double PrintScalePercent(double scale) {
+    return scale * 100;
+}
 // Pixels per inch of the layout.
 constexpr double kPagePixelsPerInch = 96.0;
 

@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
@@ -36,11 +37,42 @@ QString MessageText(const std::string& text) {
     return out;
 }
 
+bool AnyFile(const QString& pattern) {
+    return pattern == QStringLiteral("*") || pattern == QStringLiteral("*.*");
+}
+
+// Patterns as Qt writes them: separated by spaces, "*.*" as "*".
+QString QtPatterns(const QString& patterns) {
+    QStringList out;
+    for (const QString& p :
+         patterns.split(QRegularExpression(QStringLiteral("[;,\\s]+")), Qt::SkipEmptyParts))
+        out << (AnyFile(p) ? QStringLiteral("*") : p);
+    return out.join(u' ');
+}
+
+// A description for patterns that came without one.
+QString DescriptionOf(const QString& patterns) {
+    if (patterns == QStringLiteral("*"))
+        return QString::fromUtf8("Все файлы");
+    static const std::pair<const char*, const char*> kinds[] = {
+        {"jpg", "Рисунок JPEG"},  {"jpeg", "Рисунок JPEG"},  {"png", "Рисунок PNG"},
+        {"bmp", "Рисунок BMP"},   {"gif", "Рисунок GIF"},    {"pdf", "Документ PDF"},
+        {"doc", "Документ Word"}, {"rtf", "Документ RTF"},   {"txt", "Текст"},
+        {"htm", "Страница HTML"}, {"html", "Страница HTML"},
+    };
+    const QString first = patterns.section(u' ', 0, 0);
+    if (first.startsWith(QStringLiteral("*."))) {
+        const QString extension = first.mid(2).toLower();
+        for (const auto& [name, text] : kinds)
+            if (extension == QLatin1String(name))
+                return QString::fromUtf8(text);
+        return QString::fromUtf8("Файлы ") + extension.toUpper();
+    }
+    return QString::fromUtf8("Файлы");
+}
+
 QString NameFilter(const std::string& filter) {
-    const QString f = ToQString(filter);
-    if (f.isEmpty() || f == QStringLiteral("*") || f == QStringLiteral("*.*"))
-        return QString();
-    return f + QStringLiteral(";;*");
+    return DialogNameFilters(filter).join(QStringLiteral(";;"));
 }
 
 QString SettingsKey(const std::string& key, const std::string& name) {
@@ -48,6 +80,40 @@ QString SettingsKey(const std::string& key, const std::string& name) {
 }
 
 } // namespace
+
+QStringList DialogNameFilters(const std::string& filter) {
+    const QString text = ToQString(filter).trimmed();
+    if (text.isEmpty() || AnyFile(text))
+        return {};
+    QStringList filters;
+    bool anyFile = false;
+    const auto add = [&](const QString& description, const QString& given) {
+        const QString patterns = QtPatterns(given);
+        if (patterns.isEmpty())
+            return;
+        anyFile = anyFile || patterns == QStringLiteral("*");
+        QString shown = description.trimmed();
+        // "*.jpg|*.jpg": a description that is only its pattern says nothing.
+        if (shown.isEmpty() || QtPatterns(shown) == patterns)
+            shown = DescriptionOf(patterns);
+        if (!shown.contains(u'('))
+            shown += QStringLiteral(" (") + patterns + u')';
+        filters << shown;
+    };
+    if (text.contains(u'|')) {
+        const QStringList parts = text.split(u'|');
+        for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+            add(parts[i], parts[i + 1]);
+        // An odd last part is a pattern without a description.
+        if (parts.size() % 2 == 1)
+            add(QString(), parts.last());
+        return filters;
+    }
+    add(QString(), text);
+    if (!anyFile)
+        add(QString(), QStringLiteral("*"));
+    return filters;
+}
 
 void TQtDialogs::ShowMessage(const std::string& text, const TFontSpec*) {
     QMessageBox box(QMessageBox::NoIcon, Caption(), MessageText(text), QMessageBox::Ok,

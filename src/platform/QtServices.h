@@ -6,10 +6,18 @@
 #include "platform/Services.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 class QSettings;
+
+// A file dialog's filter as the system's texts give it (Windows-1251) turned into Qt's name
+// filters, each "description (patterns)": a bare pattern ("*.jpg", "*.doc;*.rtf") gets a
+// description and "all files" after it; the "description|pattern|description|pattern" pairs keep
+// their order, a description that only repeats its pattern gets a readable one. Empty for any
+// file ("", "*", "*.*").
+QStringList DialogNameFilters(const std::string& filter);
 
 class TQtDialogs : public TDialogService {
 public:

@@ -585,7 +585,7 @@ void TfrmPreviewForm::PrintEveryOther(int parity) {
 void TfrmPreviewForm::ShowPrintZoom() {
     if (FPrintZoomLabel)
         FPrintZoomLabel->SetFullCaption(
-            FormatPattern(FPrintZoomPattern, {100 / FPrinter->PrintScale()}) + "%");
+            FormatPattern(FPrintZoomPattern, {PrintScalePercent(FPrinter->PrintScale())}) + "%");
 }
 
 void TfrmPreviewForm::PagePaint(TPageBox* box, QPainter& painter) {
@@ -611,13 +611,16 @@ void TfrmPreviewForm::PagePaint(TPageBox* box, QPainter& painter) {
 void TfrmPreviewForm::PageMouseDown(QMouseEvent* event) {
     const Qt::MouseButton button = event->button();
     if (FPrintZoom) {
+        // The left button prints larger type, the right smaller, in steps of a quarter: from
+        // 100 % up to 125 % and 156.25 %, down to 80 %, 64 %, 51.2 % and 40.96 %.
         const double scale = FPrinter->PrintScale();
+        const double percent = PrintScalePercent(scale);
         bool changed = false;
-        if (button == Qt::LeftButton && 100 / scale < 150) {
-            FPrinter->SetPrintScale(scale / 1.25);
-            changed = true;
-        } else if (button == Qt::RightButton && 100 / scale > 50) {
+        if (button == Qt::LeftButton && percent < 150) {
             FPrinter->SetPrintScale(scale * 1.25);
+            changed = true;
+        } else if (button == Qt::RightButton && percent > 50) {
+            FPrinter->SetPrintScale(scale / 1.25);
             changed = true;
         }
         if (changed) {

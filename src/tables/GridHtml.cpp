@@ -1,6 +1,7 @@
 #include "tables/GridHtml.h"
 
 #include "platform/ConvertError.h"
+#include "tables/GridPrint.h"
 
 #include <algorithm>
 #include <utility>
@@ -110,7 +111,8 @@ const TStrings& TGridHtml::BuildHtml() {
             if (r == 0 && width.empty() && ColWidth > 0)
                 width = "Width=\"" + std::to_string(ColWidth) + "\" ";
             Output.push_back("<td " + width + "bgcolor=\"" + (StripeRows ? stripe(r) : stripe(c)) +
-                             "\">" + (cell.empty() ? "&nbsp;" : cell) + "</td>");
+                             "\">" + (cell.empty() ? "&nbsp;" : CloseCharacterReferences(cell)) +
+                             "</td>");
         }
         Output.push_back("</tr>");
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The table model of an "html_grid" and its HTML writer: rows of cell strings (cell text is HTML
-// and goes into the page unchanged), the table's sizes and stripe colours, and the page lines
-// generated from them.
+// and goes into the page as written, a character reference without its ";" closed), the table's
+// sizes and stripe colours, and the page lines generated from them.
 //
 // Data file: line 1 is "rows#columns" (a missing or malformed number counts as 0, anything after
 // a second "#" is ignored), then one line per cell, row by row. The file is taken only when it

@@ -174,6 +174,12 @@ std::optional<TStrings> TSkGrid::PrintPage() const {
     settings.Fixed = FixedColor;
     settings.Even = EvenColor;
     settings.Odd = OddColor;
+    // The text in the colours the screen draws it in, so the fixed cells stay readable on their
+    // dark background.
+    settings.FixedText =
+        RGBColor(FixedTextColor.red(), FixedTextColor.green(), FixedTextColor.blue());
+    settings.CellText = RGBColor(CellTextColor.red(), CellTextColor.green(), CellTextColor.blue());
+    settings.FixedBold = FixedFont.bold();
     settings.StripeRows = StripeRows;
     settings.ColumnsPerTable = ColumnsPerTable;
     return GridPrintPage(

@@ -15,6 +15,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
@@ -43,7 +44,26 @@ TShowPictureHook PictureHook() {
     return PictureHookStore();
 }
 
+// The viewer: text copied from it leaves out the marks that stand for its pictures.
+class TPageBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override {
+        QMimeData* copied = QTextBrowser::createMimeDataFromSelection();
+        if (copied && copied->hasText())
+            copied->setText(TextWithoutObjectMarks(copied->text()));
+        return copied;
+    }
+};
+
 } // namespace
+
+QString TextWithoutObjectMarks(QString text) {
+    text.remove(QChar::ObjectReplacementCharacter);
+    return text;
+}
 
 // ---- THtmlEx ----
 
@@ -60,7 +80,7 @@ THtmlEx::THtmlEx(QWidget* parent) : QWidget(parent) {
     VertBar->hide();
     HorzBar->hide();
 
-    Viewer = new QTextBrowser(this);
+    Viewer = new TPageBrowser(this);
     // The viewer shows one document all along, the pages loaded into it by the document
     // builder; it starts with the font and the resolution the viewer gave its own.
     Shown = new THtmlDocument(this);
@@ -137,6 +157,8 @@ void THtmlEx::ShowFile(const std::string& fullName, const std::string& anchor) {
     ReportProblems();
     if (!anchor.empty())
         Viewer->scrollToAnchor(ToQString(anchor));
+    else
+        ScrollToTop();
     SyncBars();
     PageChanged(previousFile, previousPosition, true);
 }
@@ -146,8 +168,16 @@ void THtmlEx::LoadText(const std::string& text) {
     const int previousPosition = Position();
     THtmlDocumentBuilder().LoadText(*Shown, text, ProgramDir());
     ReportProblems();
+    ScrollToTop();
     SyncBars();
     PageChanged(previousFile, previousPosition, false);
+}
+
+void THtmlEx::ScrollToTop() {
+    // Qt keeps the caret's line in sight as a page comes in: a page that opens with a picture
+    // taller than the view was shown scrolled to the picture's foot.
+    Viewer->verticalScrollBar()->setValue(0);
+    Viewer->horizontalScrollBar()->setValue(0);
 }
 
 void THtmlEx::LoadLines(const TStrings& lines) {

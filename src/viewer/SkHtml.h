@@ -10,6 +10,7 @@
 #include "archive/Utils.h"
 #include "commands/HelpAction.h"
 
+#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -24,6 +25,10 @@ class THtmlDocument;
 class TSkTree;
 class TSkTreeEx;
 class TSkLabel;
+
+// Text as it goes to the clipboard from a view: without the object replacement marks (U+FFFC)
+// that stand where the page has pictures.
+QString TextWithoutObjectMarks(QString text);
 
 class THtmlEx : public QWidget, public TSkControlData {
 public:
@@ -81,6 +86,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The page shown from its top-left corner.
+    void ScrollToTop();
     void ReportProblems();
     void LayOutBars(bool vertical, bool horizontal);
     void LinkActivated(const QUrl& url);

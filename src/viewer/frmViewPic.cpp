@@ -23,6 +23,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBrowser>
+#include <QTextFrame>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QWindow>
@@ -80,6 +82,7 @@ TfrmViewPic::TfrmViewPic(QWidget* owner) : TSkForm(owner, QRect(0, 0, 250, 190))
 }
 
 TfrmViewPic::~TfrmViewPic() {
+    Zoomed = false;  // the view's last resize events find nothing to centre
     FEngine.reset(); // the engine and its objects go before the window
 }
 
@@ -118,6 +121,11 @@ void TfrmViewPic::ShowPicturePage(const std::string& picture) {
         if (!lines.empty())
             SetCaption(lines.front());
     }
+    Zoomed = false;
+    // The window grows to a new picture from the size it had: it is centred again for its new
+    // size, until the events of this showing are through.
+    CentreOnResize = true;
+    QTimer::singleShot(0, this, [this] { CentreOnResize = false; });
 }
 
 void TfrmViewPic::ApplySizeRules() {
@@ -241,8 +249,49 @@ void TfrmViewPic::SetZoom(double zoom) {
     Zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
     const int w = std::max(1, static_cast<int>(std::lround(Picture.width() * Zoom)));
     const int h = std::max(1, static_cast<int>(std::lround(Picture.height() * Zoom)));
-    PictureView->LoadText("<img src=\"" + AttributeName(Full) + "\" width=\"" + std::to_string(w) +
-                          "\" height=\"" + std::to_string(h) + "\">");
+    PictureView->LoadText("<div align=\"center\"><img src=\"" + AttributeName(Full) +
+                          "\" width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) +
+                          "\"></div>");
+    Zoomed = true;
+    PageTopMargin = PictureView->Viewer->document()->rootFrame()->frameFormat().topMargin();
+    CentreZoomedPicture();
+}
+
+void TfrmViewPic::CentreZoomedPicture() {
+    if (!Zoomed || !PictureView)
+        return;
+    QTextDocument* document = PictureView->Viewer->document();
+    QTextFrame* root = document->rootFrame();
+    QTextFrameFormat format = root->frameFormat();
+    const double content = document->size().height() - format.topMargin() - format.bottomMargin();
+    const double room = PictureView->Viewer->viewport()->height();
+    const double top = std::max(PageTopMargin, std::floor((room - content) / 2));
+    if (top == format.topMargin())
+        return;
+    format.setTopMargin(top);
+    root->setFrameFormat(format);
+}
+
+void TfrmViewPic::resizeEvent(QResizeEvent* event) {
+    TSkForm::resizeEvent(event);
+    if (CentreOnResize && !event->spontaneous())
+        GuardedCall([this] { KeepCentredOnScreen(); });
+}
+
+void TfrmViewPic::KeepCentredOnScreen() {
+    if (!isVisible() || SkinForm->WindowState() != TWindowState::Normal)
+        return;
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    QRect bounds = geometry();
+    bounds.moveCenter(area.center());
+    // A window larger than the screen keeps its top-left corner on it.
+    bounds.moveLeft(std::max(bounds.left(), area.left()));
+    bounds.moveTop(std::max(bounds.top(), area.top()));
+    if (bounds.topLeft() != pos())
+        move(bounds.topLeft());
 }
 
 void TfrmViewPic::CopyPicture() {
@@ -251,6 +300,9 @@ void TfrmViewPic::CopyPicture() {
 }
 
 bool TfrmViewPic::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && Zoomed && !PictureView.isNull() &&
+        watched == PictureView->Viewer->viewport())
+        GuardedCall([this] { CentreZoomedPicture(); });
     // The view's own events reach here while it is being destroyed too: the type is looked at
     // first, and the guard is asked without turning it into a pointer to the half-gone view.
     if (event->type() == QEvent::Wheel && !PictureView.isNull()) {

@@ -54,6 +54,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // While a new picture sizes the window, the window stays centred on its screen.
+    void resizeEvent(QResizeEvent* event) override;
     // The size rules need the window laid out: a hidden one applies them when it is shown.
     void showEvent(QShowEvent* event) override;
 
@@ -68,6 +70,14 @@ private:
     std::string Full;
     QImage Picture; // decoded once per picture shown
     bool SizePending = false;
+    // The zoomed picture stands in the middle of the view: its page's top margin made up to
+    // half of the room left above and below it.
+    void CentreZoomedPicture();
+    bool Zoomed = false;
+    double PageTopMargin = 0; // the zoomed page's own
+    // Set from a new picture until the events of its showing are done.
+    bool CentreOnResize = false;
+    void KeepCentredOnScreen();
 };
 
 // Opens the picture window modally for a picture link of base, with the pictures linked from the

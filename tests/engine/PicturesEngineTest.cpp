@@ -85,6 +85,12 @@ TEST(ImageControl, FitsItsParentAndStandsInItsMiddle) {
              TCase{800, 450, "load=p.png\nscale=1\n", QRect(100, 0, 600, 450)},
              TCase{800, 800, "scale=1\nmax_scale=100\nload=p.png\n", QRect(200, 250, 400, 300)},
              TCase{300, 300, "scale=1\nmin_scale=150\nload=p.png\n", QRect(-50, 0, 400, 300)},
+             // The limits hold whatever the order of the keys.
+             TCase{800, 800, "load=p.png\nscale=1\nmax_scale=100\n", QRect(200, 250, 400, 300)},
+             TCase{800, 800, "scale=1\nload=p.png\nmax_scale=100\n", QRect(200, 250, 400, 300)},
+             TCase{800, 800, "max_scale=100\nload=p.png\nscale=1\n", QRect(200, 250, 400, 300)},
+             TCase{1000, 1000, "load=p.png\nscale=1\nmin_scale=300\n", QRect(-100, 50, 1200, 900)},
+             TCase{1000, 1000, "min_scale=300\nscale=1\nload=p.png\n", QRect(-100, 50, 1200, 900)},
          }) {
         TPictureWindow w;
         w.Place(c.BoxWidth, c.BoxHeight, c.Keys);

@@ -17,8 +17,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 
 #include <gtest/gtest.h>
 
@@ -179,11 +182,11 @@ TEST(TableTypes, AGridShowsItsTableFileInStripes) {
     EXPECT_EQ(grid->CellBrush(2, 1), QColor(0, 255, 0)); // even row
     EXPECT_EQ(grid->columnWidth(0), 120);
     EXPECT_EQ(grid->columnWidth(1), 80);
-    // Printed one data column a table, red first as on the screen, an empty cell as "&nbsp".
+    // Printed one data column a table, red first as on the screen, an empty cell as "&nbsp;".
     const TStrings page = *grid->PrintPage();
     EXPECT_EQ(std::count(page.begin(), page.end(), "</table><p>"), 2);
     EXPECT_EQ(page[5], "     <td bgcolor=\"#FF0000\">");
-    EXPECT_NE(std::find(page.begin(), page.end(), "&nbsp"), page.end());
+    EXPECT_NE(std::find(page.begin(), page.end(), "&nbsp;"), page.end());
 }
 
 TEST(TableTypes, AGridPrintsItsPageThroughThePreview) {
@@ -202,6 +205,49 @@ TEST(TableTypes, AGridPrintsItsPageThroughThePreview) {
     EXPECT_TRUE(previewed.contains(QString::fromUtf8("Северная"))) << previewed.toStdString();
     EXPECT_EQ(font.family(), QStringLiteral("DejaVu Serif"));
     EXPECT_EQ(font.pointSize(), 11);
+}
+
+// The page handed to the preview, as its cells come out: an empty cell blank, every cell's text
+// standing out from its background (the fixed cells light on dark brown, as on the screen).
+TEST(TableTypes, AGridPrintsEmptyCellsBlankAndItsFixedCellsReadable) {
+    for (const char* fixedFont : {"font_fix=DejaVu Sans*9*#FBF1DC*b\n", ""}) {
+        TStructWindow w;
+        w.File("t.txt", "3#2\nРека\nДлина\nСеверная\n\nКаменка\n&laquo640&raquo\n");
+        w.Build(std::string(kForm) + "[g]\ntype=grid\nload=t.txt\ncolor_fix=#7A3B1E\n" + fixedFont +
+                "font_cell=DejaVu Sans*9*#3B2818\ncolor_even=#FFFAF0\n");
+        QString text;
+        int cells = 0;
+        std::vector<std::string> unreadable;
+        SetHtmlPrintActions(
+            {nullptr, [&](TSkStract&, TSkHtml& page) {
+                 QTextDocument* document = page.Viewer->document();
+                 text = document->toPlainText();
+                 for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+                     auto* table = qobject_cast<QTextTable*>(QTextCursor(b).currentTable());
+                     if (!table)
+                         continue;
+                     const QTextTableCell cell = table->cellAt(b.position());
+                     const QBrush back = cell.format().background();
+                     const int paper =
+                         back.style() == Qt::NoBrush ? 255 : qGray(back.color().rgb());
+                     for (auto f = b.begin(); !f.atEnd(); ++f) {
+                         if (f.fragment().text().trimmed().isEmpty())
+                             continue;
+                         ++cells;
+                         const QBrush ink = f.fragment().charFormat().foreground();
+                         const int gray = ink.style() == Qt::NoBrush ? 0 : qGray(ink.color().rgb());
+                         if (std::abs(gray - paper) < 100)
+                             unreadable.push_back(f.fragment().text().toStdString());
+                     }
+                 }
+             }});
+        w.Run("grid_print*g");
+        SetHtmlPrintActions({});
+        EXPECT_FALSE(text.contains('&')) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8("«640»"))) << text.toStdString();
+        EXPECT_GE(cells, 5);
+        EXPECT_EQ(unreadable, std::vector<std::string>{}) << fixedFont;
+    }
 }
 
 TEST(TableTypes, AGridTooLargeToPrintSaysSo) {
@@ -238,6 +284,40 @@ TEST(TableTypes, AStripShowsTheChosenPictureInAView) {
     strip->Step(-1);
     EXPECT_TRUE(view->Viewer->toHtml().contains(QStringLiteral("big1.png")));
     EXPECT_EQ(w.Messages(), std::vector<std::string>{});
+}
+
+// A picture taller than its view is shown from its top, however it was chosen.
+TEST(TableTypes, AStripsChosenPictureShowsFromItsTop) {
+    TStructWindow w;
+    w.File("strip.txt", "t1.png=pics\\big1.png\nt2.png=pics\\big2.png\n");
+    for (const char* picture : {"t1.png", "t2.png"})
+        w.Dir.Write(picture, PngBytes(40, 30, Qt::darkGreen));
+    for (const char* picture : {"pics/big1.png", "pics/big2.png"})
+        w.Dir.Write(picture, PngBytes(300, 500, Qt::darkGreen));
+    w.Build(std::string(kForm) +
+            "[s]\ntype=list_img\nwidth=300\nheight=70\naction=html_load*view\n"
+            "load=strip.txt\n[view]\ntype=html\ntop=80\nwidth=400\nheight=200\n");
+    w.Form->show();
+    auto* strip = w.Find<TListImg>("s");
+    auto* view = w.Find<TSkHtml>("view");
+    ASSERT_TRUE(strip && view);
+    const auto check = [&](const char* how) {
+        QApplication::processEvents();
+        EXPECT_GT(view->Viewer->verticalScrollBar()->maximum(), 0) << how;
+        EXPECT_EQ(view->Position(), 0) << how;
+    };
+    view->LoadFile("pics/big2.png");
+    EXPECT_EQ(view->Position(), 0) << "at once";
+    check("plain load");
+    view->LoadFile("pics/big1.png");
+    check("plain load 2");
+    strip->Step(1);
+    check("step");
+    strip->LinkClicked(W("pics\\big1.png"));
+    check("click");
+    view->SetPosition(100);
+    strip->Step(1);
+    check("after scrolling");
 }
 
 } // namespace

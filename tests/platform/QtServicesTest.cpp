@@ -43,3 +43,37 @@ TEST(QtShell, ThereIsAlwaysADefaultPrinterQtCanPrintTo) {
         EXPECT_EQ(printer, PdfPrinterName());
     }
 }
+
+// The system's filters, written for the original dialogs as "description|pattern" pairs or as a
+// bare pattern, reach Qt's dialog as "description (patterns)" filters.
+TEST(QtDialogs, FiltersBecomeQtNameFilters) {
+    const struct {
+        std::string Filter; // Windows-1251
+        QStringList Expected;
+    } cases[] = {
+        {"*.jpg|*.jpg|*.*|*.*",
+         {QString::fromUtf8("Рисунок JPEG (*.jpg)"), QString::fromUtf8("Все файлы (*)")}},
+        {W("Рисунки|*.jpg;*.jpeg|Все|*.*"),
+         {QString::fromUtf8("Рисунки (*.jpg *.jpeg)"), QString::fromUtf8("Все (*)")}},
+        {W("Документ (*.doc)|*.doc"), {QString::fromUtf8("Документ (*.doc)")}},
+        {"*.png|*.png", {QString::fromUtf8("Рисунок PNG (*.png)")}},
+        {"*.xyz|*.xyz|*.*",
+         {QString::fromUtf8("Файлы XYZ (*.xyz)"), QString::fromUtf8("Все файлы (*)")}},
+        {"*.pdf", {QString::fromUtf8("Документ PDF (*.pdf)"), QString::fromUtf8("Все файлы (*)")}},
+        {"*.doc", {QString::fromUtf8("Документ Word (*.doc)"), QString::fromUtf8("Все файлы (*)")}},
+        {"*.htm;*.html",
+         {QString::fromUtf8("Страница HTML (*.htm *.html)"), QString::fromUtf8("Все файлы (*)")}},
+        {"|*.bmp", {QString::fromUtf8("Рисунок BMP (*.bmp)")}},
+        {"A||B|*.gif", {QString::fromUtf8("B (*.gif)")}},
+        {"", {}},
+        {"*", {}},
+        {"*.*", {}},
+        {" * ", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DialogNameFilters(c.Filter), c.Expected) << c.Filter;
+    // No filter passes a "|" on to the dialog.
+    for (const auto& c : cases)
+        for (const QString& f : DialogNameFilters(c.Filter))
+            EXPECT_FALSE(f.contains(u'|')) << f.toStdString();
+}

@@ -13,6 +13,7 @@
 #include "archive/Archive.h"
 #include "document/HtmlDocument.h"
 #include "engine/SkStract.h"
+#include "forms/SkForm.h"
 #include "platform/Codec1251.h"
 #include "platform/HostPath.h"
 #include "platform/MemoryServices.h"
@@ -34,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -248,7 +250,8 @@ TEST_F(Preview, PrintZoomStepsAndTheirLabel) {
         Click(Qt::LeftButton);
         EXPECT_EQ(LabelText("label_zoom_print"), expected);
     }
-    EXPECT_DOUBLE_EQ(form.Printer().PrintScale(), 0.64);
+    // 156.25 % is larger type, as "--scale 156" would print it.
+    EXPECT_DOUBLE_EQ(form.Printer().PrintScale(), 1.5625);
     Click(Qt::RightButton);
     Click(Qt::RightButton);
     const char* const down[] = {"Шрифт 80%", "Шрифт 64%", "Шрифт 51.2%", "Шрифт 40.96%",
@@ -262,6 +265,85 @@ TEST_F(Preview, PrintZoomStepsAndTheirLabel) {
     EXPECT_FALSE(form.PrintZoomMode());
     EXPECT_FALSE(Button("print_zoom")->IsDown());
     EXPECT_TRUE(Button("move_page")->IsDown());
+}
+
+// The height of the first line of ink on a page of the source, in page pixels.
+int FirstLineHeight(const TPageSource& source, int page) {
+    const QSize size = source.PrintableSize() * kPagePixelsPerInch / source.ResolutionX();
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.drawPicture(0, 0, source.Page(page));
+    painter.end();
+    auto inked = [&](int y) {
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 160)
+                return true;
+        return false;
+    };
+    int y = 0;
+    while (y < image.height() && !inked(y))
+        ++y;
+    const int top = y;
+    while (y < image.height() && inked(y))
+        ++y;
+    return y - top;
+}
+
+TEST_F(Preview, ALargerPrintFontPrintsLargerTypeOnMorePagesAsTheCommandLineDoes) {
+    std::string html = "<html><body>";
+    for (int n = 1; n <= 400; ++n)
+        html += "<p>" + W("Строка очерка номер ") + std::to_string(n) + "</p>";
+    Disc.Write("long.htm", html + "</body></html>");
+    View = std::make_unique<TSkHtml>(nullptr);
+    View->LoadFile("long.htm");
+    bool cancelled = true;
+    Form = std::make_unique<TfrmPreviewForm>(nullptr, *View, cancelled);
+    TfrmPreviewForm& form = *Form;
+    const int pages = form.PageCount();
+    const int line = FirstLineHeight(form.Printer().Source(), 0);
+    ASSERT_GE(pages, 2);
+    ASSERT_GT(line, 4);
+
+    Act("print_zoom");
+    Click(Qt::LeftButton);
+    EXPECT_EQ(LabelText("label_zoom_print"), "Шрифт 125%");
+    const int larger = form.PageCount();
+    EXPECT_GT(larger, pages);
+    EXPECT_GE(FirstLineHeight(form.Printer().Source(), 0), line * 115 / 100);
+
+    // The command line's --scale 125 and --scale 100 give the preview's page counts.
+    for (const auto& [scale, expected] : {std::pair{1.25, larger}, std::pair{1.0, pages}}) {
+        THeadlessPrint request;
+        request.Document = "long.htm";
+        request.Pdf = (Disc.Path() / "long.pdf").string();
+        request.Scale = scale;
+        std::ostringstream err;
+        ASSERT_EQ(PrintToPdf(request, err), 0) << err.str();
+        EXPECT_EQ(PdfPageCount(ReadFileBytes(request.Pdf)), expected) << scale;
+    }
+
+    // The right button makes the type smaller again.
+    Click(Qt::RightButton);
+    Click(Qt::RightButton);
+    EXPECT_EQ(LabelText("label_zoom_print"), "Шрифт 80%");
+    EXPECT_LT(form.PageCount(), pages);
+}
+
+// The demo disc's preview: its close button closes the preview, not the whole reader.
+TEST_F(Preview, TheDemoDiscsCloseButtonClosesOnlyThePreview) {
+    Disc.Write("struct_print.txt",
+               ReadFileBytes(FixturePath("../../content/demo/struct_print.txt")));
+    int ended = 0;
+    TSkForm::SetTerminateHook([&ended] { ++ended; });
+    TfrmPreviewForm& form = Open(2);
+    form.show();
+    auto* close = qobject_cast<QWidget*>(form.Engine()->GetControl("btn_close"));
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_EQ(ended, 0);
+    EXPECT_FALSE(form.isVisible());
+    TSkForm::SetTerminateHook(nullptr);
 }
 
 TEST_F(Preview, PageNumbersStandNearTheTopRightAndMoveWithThePrintScale) {

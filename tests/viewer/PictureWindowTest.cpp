@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QTextBrowser>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -158,6 +159,60 @@ TEST(PictureWindow, ZoomCopyAndUnknownCommands) {
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(120, 80));
     w.DoAction(RHelpAction{"print*now"});
     EXPECT_EQ(disc.Messages(), std::vector<std::string>{"print"});
+}
+
+// The box around the picture's blue on the view's surface.
+QRect BlueBox(QWidget* surface) {
+    const QImage shot = surface->grab().toImage();
+    QRect box;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixelColor(x, y) == QColor(Qt::blue))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST(PictureWindow, AZoomedOutPictureStandsInTheMiddleOfTheView) {
+    TPictureDisc disc;
+    TfrmViewPic& w = *disc.Window;
+    w.ShowFor("", "pics/boat.png");
+    w.show();
+    w.setMinimumSize(0, 0);
+    w.resize(500, 400);
+    for (const char* command : {"zoom_out", "zoom_out", "zoom_in"}) {
+        w.DoAction(RHelpAction{command});
+        QWidget* surface = w.PictureView->Viewer->viewport();
+        const QRect box = BlueBox(surface);
+        ASSERT_TRUE(box.isValid()) << command;
+        EXPECT_NEAR(box.width(), 120 * w.Zoom, 2) << command;
+        EXPECT_NEAR(box.center().x(), surface->width() / 2, 3) << command;
+        EXPECT_NEAR(box.center().y(), surface->height() / 2, 3) << command;
+    }
+    // A view that changes its size keeps the picture in its middle.
+    w.resize(400, 500);
+    QWidget* surface = w.PictureView->Viewer->viewport();
+    const QRect box = BlueBox(surface);
+    EXPECT_NEAR(box.center().x(), surface->width() / 2, 3);
+    EXPECT_NEAR(box.center().y(), surface->height() / 2, 3);
+}
+
+// A window that grows to its picture stands in the middle of the screen, within its reach, with
+// and without its structure file.
+TEST(PictureWindow, AWindowSizedToItsPictureIsCentredOnTheScreen) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const bool withStructure : {true, false}) {
+        TPictureDisc disc(withStructure);
+        disc.Dir.Write("pics/wide.png",
+                       PngBytes(area.width() * 3 / 4, area.height() * 2 / 3, Qt::blue));
+        TfrmViewPic& w = *disc.Window;
+        w.ShowFor("", "pics/wide.png");
+        w.show();
+        EXPECT_EQ(w.SkinForm->WindowState(), TWindowState::Normal) << withStructure;
+        EXPECT_GT(w.width(), area.width() * 3 / 4);
+        EXPECT_TRUE(area.contains(w.geometry())) << withStructure;
+        EXPECT_NEAR(w.geometry().center().x(), area.center().x(), 1) << withStructure;
+        EXPECT_NEAR(w.geometry().center().y(), area.center().y(), 1) << withStructure;
+    }
 }
 
 TEST(PictureWindow, WithoutItsStructureFileItShowsThePictureAndSaysWhy) {

@@ -19,7 +19,9 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QImage>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -226,6 +228,23 @@ TEST_F(TViewTest, MissingPicturesAndSheetsAreSaidOnceAndLeftOut) {
     EXPECT_NE(Text().find("text"), std::string::npos);
     EXPECT_EQ(Messages(), std::vector<std::string>{"Не найден файл \r\n" + Full("none.css") +
                                                    "\r\n" + Full("none.png")});
+}
+
+// Pictures stand in the document's text as U+FFFC; copied text leaves them out, the copied page
+// keeps them.
+TEST_F(TViewTest, CopiedTextHoldsNoMarksWherePicturesStand) {
+    File("a.htm", Page("А", "<p>До<img src=\"p.png\">после <img src=\"p.png\"> и всё</p>"));
+    File("p.png", PngBytes(7, 5, Qt::red));
+    TSkHtml& view = MakeView();
+    view.LoadFile("a.htm");
+    ASSERT_TRUE(view.Viewer->document()->toPlainText().contains(QChar::ObjectReplacementCharacter));
+    view.SelectAll();
+    view.CopySelection();
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->text(), QString::fromUtf8("Допосле  и всё"));
+    EXPECT_TRUE(copied->html().contains(QStringLiteral("<img"))) << copied->html().toStdString();
+    EXPECT_EQ(TextWithoutObjectMarks(QString::fromUtf8("a\uFFFCb\uFFFC")), QStringLiteral("ab"));
 }
 
 // ---- failures ----

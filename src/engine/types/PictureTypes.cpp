@@ -74,6 +74,11 @@ void AddImage(TObjectTypes& types) {
                              });
                          });
     });
+    // "scale" fits at once, with the limits read so far: the fit is made again with all of them.
+    d.AfterKeys = [](TSkStract&, QObject* object) {
+        if (auto* image = dynamic_cast<T*>(object))
+            image->FitAfterKeys();
+    };
     d.Click = ClickFiresAction<T>;
 }
 
