@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
@@ -113,11 +112,6 @@ QString Colour(const TSwfHeader& h) {
         .arg(h.Red, 2, 16, QLatin1Char('0'))
         .arg(h.Green, 2, 16, QLatin1Char('0'))
         .arg(h.Blue, 2, 16, QLatin1Char('0'));
-}
-
-QString JsonString(const QString& text) {
-    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
 } // namespace
@@ -243,8 +237,8 @@ void TWebMovieBackend::Fail(int serial, const std::string& reasonUtf8) {
     const std::string text = cp1251::FromUtf8("Не удалось показать ролик ") + MovieName + ": " +
                              cp1251::FromUtf8(reasonUtf8);
     PendingScripts.clear(); // what waited belonged to the failed load
-    RunScript(QStringLiteral("chitalka.showFailure(%1)")
-                  .arg(JsonString(QString::fromStdString(cp1251::ToUtf8(text)))));
+    // The movie shown goes; the reader's object says why over the empty page.
+    RunScript(QStringLiteral("chitalka.clear()"));
     if (OnError)
         OnError(text);
 }
