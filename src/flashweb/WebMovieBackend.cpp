@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -29,6 +30,8 @@ constexpr int kPollMs = 150;
 constexpr int kIdlePollEvery = 4;
 // Base64 characters of the movie per script run (a multiple of 4: each part decodes alone).
 constexpr qsizetype kPartChars = 4 * 1024 * 1024;
+// How long a new player waits for the engine to start its page's process.
+constexpr qint64 kProcessStartLimitMs = 150;
 constexpr const char* kPageNotOpened = "страница проигрывателя не открылась";
 
 // What a movie's page may request: its own files under the assets folder, the movie handed to it
@@ -206,6 +209,13 @@ TWebMovieBackend::TWebMovieBackend(QWidget* parent, const QString& assetsDir)
     Poll.setInterval(kPollMs);
     connect(&Poll, &QTimer::timeout, this, &TWebMovieBackend::PollState);
     Page->load(home);
+    // The engine starts the page's process from the event loop, which a window being built does
+    // not reach until it is done. A few turns now (no input: the window is half built) start the
+    // process, which then starts up while the rest of the window is built.
+    QElapsedTimer started;
+    started.start();
+    while (Page->renderProcessPid() == 0 && started.elapsed() < kProcessStartLimitMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
 }
 
 TWebMovieBackend::~TWebMovieBackend() {

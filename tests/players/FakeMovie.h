@@ -87,7 +87,8 @@ private:
 class TFakeMovieGuard {
 public:
     TFakeMovieGuard() {
-        SetMovieFactory([this](QWidget*, std::string&) -> std::unique_ptr<TMovieBackend> {
+        SetMovieFactory([this](QWidget* parent, std::string&) -> std::unique_ptr<TMovieBackend> {
+            Parents.push_back(parent);
             return std::make_unique<TFakeMovie>(State);
         });
     }
@@ -95,4 +96,5 @@ public:
     TFakeMovieGuard(const TFakeMovieGuard&) = delete;
     TFakeMovieGuard& operator=(const TFakeMovieGuard&) = delete;
     TFakeMovie::TState State;
+    std::vector<QWidget*> Parents; // what each player was made in
 };

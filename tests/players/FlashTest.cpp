@@ -209,6 +209,27 @@ TEST_F(FlashTest, ViewingOutsideUsesTheConfiguredViewerWithMovieAndFrameElseTheD
     EXPECT_NE(parameters.find("map.swf\" "), std::string::npos);
 }
 
+// The player is made as the window's build begins, before the objects in front of it in the
+// file, so that its start goes on while they are built; the object then takes that one.
+TEST_F(FlashTest, ThePlayerIsMadeForTheWindowBeforeItsObjectsAndTheObjectTakesIt) {
+    Window.Build(std::string(kWindow) +
+                 "[box]\ntype=panel\nleft=0\ntop=0\nwidth=400\nheight=250\n"
+                 "[movie]\ntype=flash\nmaster=box\nleft=0\ntop=0\nwidth=400\nheight=250\n"
+                 "load=movies\\map.swf\n");
+    ASSERT_EQ(Movies.Parents.size(), 1u);
+    EXPECT_EQ(Movies.Parents[0], Window.Form.get());
+    ASSERT_NE(Movies.State.Player, nullptr);
+    EXPECT_EQ(Movies.State.Player->View()->parentWidget(), Flash());
+    Settle();
+    EXPECT_EQ(Flash()->TotalFrames(), 30);
+
+    // A second movie object in the same window makes a player of its own.
+    Window.Build(std::string(kWindow) +
+                 "[one]\ntype=flash\nleft=0\ntop=0\nwidth=100\nheight=100\n"
+                 "[two]\ntype=flash\nleft=100\ntop=0\nwidth=100\nheight=100\n");
+    EXPECT_EQ(Movies.Parents.size(), 3u);
+}
+
 // From the moment a movie is asked for until its first frame a sign says it is coming; a movie
 // that cannot be shown leaves the reason in its place.
 TEST_F(FlashTest, ASignStandsOverTheMovieUntilItShowsOrSaysWhyNot) {
