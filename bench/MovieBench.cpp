@@ -5,7 +5,8 @@
 // same in all: the page reports the movie loaded into its host, its first frame shown. Rounds
 // alternate between them, the first round only warms the disk cache; the counters are the
 // medians in ms and their ratios (the multimedia window's, the lone movie's). Without Chromium
-// only the reader's figures are taken.
+// only the reader's figures are taken (Chromium is Debian's chromium package:
+// bash scripts/deps.sh chromium).
 //
 // CHITALKA_MOVIE_ROUNDS sets the number of rounds counted (default 5); CHITALKA_MOVIE_TRACE=1
 // shows every line the processes write with the time it arrived (CHITALKA_FLASH_CONSOLE=1 adds
