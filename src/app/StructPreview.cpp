@@ -7,6 +7,7 @@
 #include "platform/Controls.h"
 #include "platform/MemoryServices.h"
 #include "platform/Modal.h"
+#include "players/PlayerEvents.h"
 #include "players/SkFlash.h"
 #include "players/SkMedia.h"
 #include "strip/ListImg.h"
@@ -14,7 +15,6 @@
 #include "viewer/SkHtml.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPixmap>
 #include <QScopedValueRollback>
 
@@ -114,10 +114,8 @@ void WaitForPlayers(const TSkStract& engine) {
                 return true;
         return false;
     };
-    QElapsedTimer waited;
-    waited.start();
-    while (loading() && waited.elapsed() < kPlayerLoadWaitMs)
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    // Asleep in the event loop until a player reports or the time is up.
+    WaitForPlayerLoads([&] { return !loading(); }, kPlayerLoadWaitMs);
 }
 
 std::vector<std::string> PlayerLines(const TSkStract& engine) {

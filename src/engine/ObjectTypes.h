@@ -31,6 +31,9 @@ struct TObjectDescriptor {
     // Makes the object inside parent, named by its section, shown, wired and preset as it must
     // be before its keys are read. Empty for the sections that make no object of their own.
     std::function<QObject*(TSkStract&, QWidget* parent, const std::string& section)> Make;
+    // Once per build of a window that holds objects of the type, before any object is made:
+    // what takes long to start begins here, to go on while the window is built.
+    std::function<void(TSkStract&)> BeforeBuild;
     // Wiring that must wait until the keys are read.
     std::function<void(TSkStract&, QObject*)> AfterKeys;
     // Where a container's children are placed; the object itself when empty.

@@ -41,6 +41,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -259,6 +260,11 @@ void TSkStract::LoadStructure() {
     });
 
     try {
+        std::set<const TObjectDescriptor*> early;
+        for (const TBuildStep& step : plan.Steps)
+            if (const TObjectDescriptor* descriptor = types.Find(step.Type);
+                descriptor && descriptor->BeforeBuild && early.insert(descriptor).second)
+                descriptor->BeforeBuild(*this);
         BuildFromPlan(plan);
         RunWindowAction(Form->FormAction);
         ReadFavorite();

@@ -5,9 +5,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
@@ -30,6 +30,8 @@ constexpr int kPollMs = 150;
 constexpr int kIdlePollEvery = 4;
 // Base64 characters of the movie per script run (a multiple of 4: each part decodes alone).
 constexpr qsizetype kPartChars = 4 * 1024 * 1024;
+// How long a new player waits for the engine to start its page's process.
+constexpr qint64 kProcessStartLimitMs = 150;
 constexpr const char* kPageNotOpened = "страница проигрывателя не открылась";
 
 // What a movie's page may request: its own files under the assets folder, the movie handed to it
@@ -113,11 +115,6 @@ QString Colour(const TSwfHeader& h) {
         .arg(h.Red, 2, 16, QLatin1Char('0'))
         .arg(h.Green, 2, 16, QLatin1Char('0'))
         .arg(h.Blue, 2, 16, QLatin1Char('0'));
-}
-
-QString JsonString(const QString& text) {
-    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
 } // namespace
@@ -212,6 +209,13 @@ TWebMovieBackend::TWebMovieBackend(QWidget* parent, const QString& assetsDir)
     Poll.setInterval(kPollMs);
     connect(&Poll, &QTimer::timeout, this, &TWebMovieBackend::PollState);
     Page->load(home);
+    // The engine starts the page's process from the event loop, which a window being built does
+    // not reach until it is done. A few turns now (no input: the window is half built) start the
+    // process, which then starts up while the rest of the window is built.
+    QElapsedTimer started;
+    started.start();
+    while (Page->renderProcessPid() == 0 && started.elapsed() < kProcessStartLimitMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
 }
 
 TWebMovieBackend::~TWebMovieBackend() {
@@ -243,8 +247,8 @@ void TWebMovieBackend::Fail(int serial, const std::string& reasonUtf8) {
     const std::string text = cp1251::FromUtf8("Не удалось показать ролик ") + MovieName + ": " +
                              cp1251::FromUtf8(reasonUtf8);
     PendingScripts.clear(); // what waited belonged to the failed load
-    RunScript(QStringLiteral("chitalka.showFailure(%1)")
-                  .arg(JsonString(QString::fromStdString(cp1251::ToUtf8(text)))));
+    // The movie shown goes; the reader's object says why over the empty page.
+    RunScript(QStringLiteral("chitalka.clear()"));
     if (OnError)
         OnError(text);
 }

@@ -80,7 +80,7 @@ public:
     bool ShellOpen(const std::string& file, const std::string& parameters,
                    const std::string& verb) override {
         Opened.push_back({file, parameters, verb});
-        return true;
+        return Opens;
     }
     std::string DefaultPrinter() override { return Printer; }
     std::string ApplyWallpaper(const std::string& fileName, bool tile) override {
@@ -90,6 +90,7 @@ public:
     std::vector<TOpen> Opened;
     std::vector<std::pair<std::string, bool>> Wallpapers;
     std::string Printer;
+    bool Opens = true;            // what ShellOpen answers (false: no program took the file)
     std::string WallpaperFailure; // what ApplyWallpaper answers (empty: applied)
 };
 

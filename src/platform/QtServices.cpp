@@ -1,6 +1,7 @@
 #include "platform/QtServices.h"
 
 #include "platform/Codec1251.h"
+#include "platform/DesktopApps.h"
 #include "platform/HostPath.h"
 #include "platform/QtText.h"
 
@@ -237,6 +238,10 @@ bool TQtShell::ShellOpen(const std::string& file, const std::string& parameters,
     if (info.isFile() && info.isExecutable())
         return QProcess::startDetached(target, QProcess::splitCommand(ToQString(parameters)),
                                        QString());
+    // The desktop's opener runs in the background and reports nothing back: a file no program
+    // takes is refused here, so that the caller can tell the reader.
+    if (info.isFile() && !HasDesktopApplication(info.absoluteFilePath()))
+        return false;
     const QUrl url =
         info.exists() ? QUrl::fromLocalFile(info.absoluteFilePath()) : QUrl::fromUserInput(target);
     return QDesktopServices::openUrl(url);

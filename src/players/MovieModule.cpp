@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QWidget>
 
 namespace {
 
@@ -39,17 +40,63 @@ TMovieFolders MovieFolders() {
     return {programDir.absolutePath(), programDir.absoluteFilePath(QStringLiteral("flash"))};
 }
 
+struct TPrestarted {
+    std::unique_ptr<TMovieBackend> Backend;
+    QWidget* Window = nullptr; // compared only, never used: the window may be going
+};
+
+TPrestarted& Prestarted() {
+    static TPrestarted prestarted;
+    return prestarted;
+}
+
+std::unique_ptr<TMovieBackend> MakeBackend(QWidget* parent, std::string& error);
+
 } // namespace
 
 void SetMovieFactory(TMovieFactory factory) {
     Factory() = std::move(factory);
+    Prestarted().Backend.reset(); // one made by the factory replaced
+    Prestarted().Window = nullptr;
 }
 
 void SetMovieModuleFolder(const std::string& hostFolder) {
     FolderOverride() = QDir::cleanPath(QString::fromStdString(hostFolder));
 }
 
+void PrestartMovieBackend(QWidget* window) {
+    TPrestarted& waiting = Prestarted();
+    if (!window || waiting.Backend)
+        return;
+    std::string error;
+    waiting.Backend = MakeBackend(window, error);
+    if (!waiting.Backend)
+        return;
+    waiting.Window = window;
+    // Out of sight until its object places it (its page starts all the same).
+    if (QWidget* view = waiting.Backend->View())
+        view->hide();
+    QObject::connect(window, &QObject::destroyed, [window] {
+        if (Prestarted().Window == window) {
+            Prestarted().Backend.reset();
+            Prestarted().Window = nullptr;
+        }
+    });
+}
+
 std::unique_ptr<TMovieBackend> CreateMovieBackend(QWidget* parent, std::string& error) {
+    TPrestarted& waiting = Prestarted();
+    if (waiting.Backend && parent &&
+        (parent == waiting.Window || waiting.Window->isAncestorOf(parent))) {
+        waiting.Window = nullptr;
+        return std::move(waiting.Backend);
+    }
+    return MakeBackend(parent, error);
+}
+
+namespace {
+
+std::unique_ptr<TMovieBackend> MakeBackend(QWidget* parent, std::string& error) {
     if (Factory())
         return Factory()(parent, error);
     const TMovieFolders folders = MovieFolders();
@@ -69,3 +116,5 @@ std::unique_ptr<TMovieBackend> CreateMovieBackend(QWidget* parent, std::string& 
         error = cp1251::FromUtf8(text);
     return backend;
 }
+
+} // namespace

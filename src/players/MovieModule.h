@@ -18,6 +18,12 @@ using TMovieFactory =
 // cannot be loaded.
 std::unique_ptr<TMovieBackend> CreateMovieBackend(QWidget* parent, std::string& error);
 
+// Starts a player for a window that is about to be built with a "flash" object, so that the web
+// engine starts up while the rest of the window is built; the first player the window asks for
+// (CreateMovieBackend with a parent inside it) is this one. Dropped with the window if no object
+// takes it. Does nothing while one waits already; a failure is left for the object to report.
+void PrestartMovieBackend(QWidget* window);
+
 // Replaces the module (nullptr restores it).
 void SetMovieFactory(TMovieFactory factory);
 // The folder holding the module and its "flash" assets when it is not the program's own (test

@@ -5,8 +5,11 @@
 #include "platform/Codec1251.h"
 #include "platform/Controls.h"
 #include "platform/HostPath.h"
+#include "platform/PathNames.h"
 #include "platform/Services.h"
 #include "players/MovieModule.h"
+#include "players/MovieSign.h"
+#include "players/PlayerEvents.h"
 #include "players/TrackBarHook.h"
 
 #include <QSlider>
@@ -22,17 +25,19 @@ std::string Ru(const char* utf8) {
 
 } // namespace
 
-TSkFlash::TSkFlash(QWidget* parent) : QWidget(parent) {
+TSkFlash::TSkFlash(QWidget* parent) : QWidget(parent), Sign(new TMovieSign(this)) {
     MakeContainer(this);
+    Sign->setGeometry(rect());
     Timer.setInterval(600);
     connect(&Timer, &QTimer::timeout, this, [this] { Tick(); });
+    // Made with the window, so that the player starts while the window is still being built.
     Backend = CreateMovieBackend(this, BackendError);
     if (!Backend)
         return;
     if (QWidget* view = Backend->View()) {
         view->setParent(this);
         view->setGeometry(rect());
-        view->lower(); // the section's children stand over the movie
+        view->lower(); // the sign and the section's children stand over the movie
         view->show();
     }
     Backend->OnLoaded = [this] { Loaded(); };
@@ -51,6 +56,7 @@ TSkFlash::~TSkFlash() {
 
 void TSkFlash::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    Sign->setGeometry(rect());
     if (Backend && Backend->View())
         Backend->View()->setGeometry(rect());
 }
@@ -118,6 +124,7 @@ void TSkFlash::LoadMovie(const std::string& file, bool startAtFirstFrame) {
         return;
     }
     if (!Backend) {
+        Sign->ShowFailure(BackendError);
         Dialogs().ShowMessage(BackendError);
         return;
     }
@@ -131,6 +138,7 @@ void TSkFlash::LoadMovie(const std::string& file, bool startAtFirstFrame) {
         PlayWhenLoaded = true;
         FrameWhenLoaded = 0;
     }
+    Sign->ShowLoading();
     Backend->Load(*host);
     if (Bar)
         Timer.start();
@@ -157,6 +165,7 @@ void TSkFlash::StopAtFirstFrame() {
 
 void TSkFlash::Loaded() {
     Finished = true;
+    Sign->Clear();
     if (Bar)
         Bar->setMaximum(Backend->FrameCount());
     const std::optional<int> frame = std::exchange(FrameWhenLoaded, std::nullopt);
@@ -165,6 +174,7 @@ void TSkFlash::Loaded() {
         GotoFrame(*frame);
     if (play)
         *play ? Play() : Stop();
+    TPlayerEvents::NotifyLoadFinished();
 }
 
 void TSkFlash::Failed(const std::string& message) {
@@ -173,7 +183,17 @@ void TSkFlash::Failed(const std::string& message) {
     FrameWhenLoaded.reset();
     Error = message;
     Timer.stop();
+    Sign->ShowFailure(message);
+    TPlayerEvents::NotifyLoadFinished();
     Dialogs().ShowMessage(message);
+}
+
+const std::string& TSkFlash::SignText() const {
+    return Sign->Text();
+}
+
+bool TSkFlash::SignLoading() const {
+    return Sign->IsLoading();
 }
 
 void TSkFlash::BindTrackBar(QSlider* bar) {
@@ -213,8 +233,20 @@ void TSkFlash::ViewExternally() {
     if (Movie.empty() || ProgramDriveKind() == dkCdRom)
         return;
     const auto viewer = Settings().ReadString("\\Software\\Tavrel\\Marovind", "ViewFlash");
-    if (viewer && !viewer->empty())
-        ShellOpen(*viewer, "\"" + MovieHost + "\" \"" + std::to_string(FrameNum()) + "\"", "open");
-    else
+    if (viewer && !viewer->empty()) {
+        if (!ShellOpen(*viewer, "\"" + MovieHost + "\" \"" + std::to_string(FrameNum()) + "\"",
+                       "open"))
+            Dialogs().ShowMessage(Ru("Не удалось запустить программу ") + *viewer);
+        return;
+    }
+    // A movie gone since it was loaded is named, and one that would start as a program asks
+    // first; one no program opens says so rather than leaving the button looking dead.
+    const TDiscFile file = LocateDiscHostFile(Movie);
+    if (file.Place != TDiscPlace::HostFile || IsProgramFile(file.HostPath)) {
         OpenDiscFile(Movie, "", "open", Ru("Не найден файл "));
+        return;
+    }
+    if (!Shell().ShellOpen(file.Name, "", "open"))
+        Dialogs().ShowMessage(Ru("Нет программы, которая открывает файл ") +
+                              paths::FileNameOf(Movie));
 }

@@ -12,6 +12,7 @@
 #include "players/MovieBackend.h"
 
 #include <QPointer>
+#include <QSlider>
 #include <QTimer>
 #include <QWidget>
 
@@ -20,7 +21,7 @@
 #include <optional>
 #include <string>
 
-class QSlider;
+class TMovieSign;
 
 class TSkFlash : public QWidget, public TSkControlData {
 public:
@@ -64,6 +65,10 @@ public:
     bool LoadFinished() const { return Finished; }
     const std::string& LoadError() const { return Error; }
     bool HasPlayer() const { return Backend != nullptr; }
+    // What stands over the movie's area: the loading sign until the first frame, the reason when
+    // the movie could not be shown; empty once it shows.
+    const std::string& SignText() const;
+    bool SignLoading() const;
     bool TimerActive() const { return Timer.isActive(); }
 
 protected:
@@ -77,6 +82,7 @@ private:
     void Failed(const std::string& message);
     void Send(const std::string& command);
 
+    TMovieSign* Sign; // a child: goes with the widget
     std::unique_ptr<TMovieBackend> Backend;
     std::string BackendError; // why there is no player
     std::string Movie;

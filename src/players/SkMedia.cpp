@@ -4,6 +4,7 @@
 #include "archive/DiscFiles.h"
 #include "platform/Codec1251.h"
 #include "platform/Services.h"
+#include "players/PlayerEvents.h"
 #include "players/TrackBarHook.h"
 
 #include <algorithm>
@@ -43,10 +44,14 @@ bool TSkMedia::ExpectsVideo(const std::string& name) {
 TMediaBackend& TSkMedia::EnsurePlayer() {
     if (!Backend) {
         Backend = CreateMediaBackend(parentWidget());
-        Backend->OnLoaded = [this] { SetBarLength(); };
+        Backend->OnLoaded = [this] {
+            SetBarLength();
+            TPlayerEvents::NotifyLoadFinished();
+        };
         Backend->OnLengthChanged = [this] { SetBarLength(); };
         Backend->OnError = [this](const std::string& reason, bool opening) {
             Failed(FailureText(reason, opening));
+            TPlayerEvents::NotifyLoadFinished();
         };
         Backend->OnEnd = [this] {
             // The bar shows the end; nothing moves until the next play.

@@ -1,9 +1,15 @@
 #include "platform/QtServices.h"
 #include "common/TestSupport.h"
+#include "platform/DesktopApps.h"
 #include "platform/QtText.h"
 
 #include <QFile>
 #include <QPrinterInfo>
+#include <QStandardPaths>
+
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -76,4 +82,122 @@ TEST(QtDialogs, FiltersBecomeQtNameFilters) {
     for (const auto& c : cases)
         for (const QString& f : DialogNameFilters(c.Filter))
             EXPECT_FALSE(f.contains(u'|')) << f.toStdString();
+}
+
+namespace {
+
+// A data folder holding only the system's MIME type database, the same for the whole run (the
+// type database keeps what it has read).
+std::string TypeDatabaseFolder() {
+    static const TTempDir folder;
+    static const bool linked = [] {
+        for (const QString& dir :
+             QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+            if (QFile::exists(dir + QStringLiteral("/mime/mime.cache")))
+                return QFile::link(dir + QStringLiteral("/mime"),
+                                   QString::fromStdString((folder.Path() / "mime").string()));
+        return false;
+    }();
+    return linked ? folder.Path().string() : std::string();
+}
+
+// The desktop's folders pointed at a temporary tree while the guard lives; the system's type
+// database stays in sight.
+class TXdgFolders {
+public:
+    explicit TXdgFolders(const TTempDir& root) {
+        const std::string base = root.Path().string();
+        const std::string types = TypeDatabaseFolder();
+        for (const auto& [name, value] :
+             {std::pair{"XDG_DATA_HOME", base + "/home-data"},
+              std::pair{"XDG_DATA_DIRS", base + "/data" + (types.empty() ? "" : ":" + types)},
+              std::pair{"XDG_CONFIG_HOME", base + "/home-config"},
+              std::pair{"XDG_CONFIG_DIRS", base + "/config"}}) {
+            Saved.emplace_back(name, qgetenv(name), qEnvironmentVariableIsSet(name));
+            qputenv(name, QByteArray::fromStdString(value));
+        }
+    }
+    ~TXdgFolders() {
+        for (const auto& [name, value, set] : Saved)
+            set ? qputenv(name, value) : qunsetenv(name);
+    }
+    TXdgFolders(const TXdgFolders&) = delete;
+    TXdgFolders& operator=(const TXdgFolders&) = delete;
+
+private:
+    std::vector<std::tuple<const char*, QByteArray, bool>> Saved;
+};
+
+} // namespace
+
+// A movie is offered to a program only where one declares its type (under any of the type's
+// names) or an association names it; the desktop's opener would otherwise fail in silence.
+TEST(DesktopApps, AProgramIsFoundByItsEntryOrAnAssociationUnderAnyNameOfTheType) {
+    struct TCase {
+        const char* What;
+        const char* File;    // written under the temporary tree
+        const char* Content; // empty: nothing written
+        bool Found;
+    };
+    const TCase cases[] = {
+        {"no programs at all", "", "", false},
+        {"an entry for other types", "data/applications/viewer.desktop",
+         "[Desktop Entry]\nType=Application\nExec=viewer %f\nMimeType=image/png;text/html;\n",
+         false},
+        {"an entry under the type's old name", "data/applications/flash.desktop",
+         "[Desktop Entry]\nType=Application\nExec=flash %f\n"
+         "MimeType=image/png;application/x-shockwave-flash;\n",
+         true},
+        {"an entry in a subfolder, the type's own name",
+         "home-data/applications/kde/player.desktop",
+         "[Desktop Entry]\nType=Application\nMimeType=application/vnd.adobe.flash.movie;\n", true},
+        {"the type in another section of an entry", "data/applications/odd.desktop",
+         "[Desktop Entry]\nMimeType=image/png;\n[Desktop Action x]\n"
+         "MimeType=application/x-shockwave-flash;\n",
+         false},
+        {"a default application", "home-config/mimeapps.list",
+         "[Default Applications]\napplication/vnd.adobe.flash.movie=player.desktop;\n", true},
+        {"an added association", "config/mimeapps.list",
+         "[Added Associations]\napplication/x-shockwave-flash=player.desktop;\n", true},
+        {"a removed association only", "home-config/mimeapps.list",
+         "[Removed Associations]\napplication/x-shockwave-flash=player.desktop;\n", false},
+    };
+    if (TypeDatabaseFolder().empty())
+        GTEST_SKIP() << "no MIME type database on this system";
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TTempDir root;
+        const TXdgFolders folders(root);
+        if (*c.Content)
+            root.Write(c.File, c.Content);
+        const auto movie = root.Write("disc/movies/map.swf", "FWS");
+        EXPECT_EQ(HasDesktopApplication(QString::fromStdString(movie.string())), c.Found);
+    }
+}
+
+TEST(DesktopApps, AProgramForTheKindOfTypeTakesTheFileButOneForAnyBytesDoesNot) {
+    if (TypeDatabaseFolder().empty())
+        GTEST_SKIP() << "no MIME type database on this system";
+    TTempDir root;
+    const TXdgFolders folders(root);
+    const auto source = root.Write("disc/notes.c", "int main() {}\n");
+    const auto movie = root.Write("disc/map.swf", "FWS");
+    root.Write("data/applications/any.desktop",
+               "[Desktop Entry]\nMimeType=application/octet-stream;\n");
+    EXPECT_FALSE(HasDesktopApplication(QString::fromStdString(source.string())));
+    EXPECT_FALSE(HasDesktopApplication(QString::fromStdString(movie.string())));
+    root.Write("data/applications/editor.desktop", "[Desktop Entry]\nMimeType=text/plain;\n");
+    EXPECT_TRUE(HasDesktopApplication(QString::fromStdString(source.string())));
+    EXPECT_FALSE(HasDesktopApplication(QString::fromStdString(movie.string())));
+}
+
+// The shell's open of a file no program takes answers false instead of handing it to an opener
+// that gives up in silence.
+TEST(QtShell, OpeningAFileNoProgramTakesFails) {
+    if (TypeDatabaseFolder().empty())
+        GTEST_SKIP() << "no MIME type database on this system";
+    TTempDir root;
+    const TXdgFolders folders(root);
+    const auto movie = root.Write("disc/map.swf", "FWS");
+    EXPECT_FALSE(TQtShell().ShellOpen(movie.string(), "", "open"));
 }

@@ -1,5 +1,6 @@
 #pragma once
-// A movie player that plays nothing: it answers loads at the next turn of the event loop with
+// A movie player that plays nothing: it answers loads at the next turn of the event loop (or
+// after the delay it is given) with
 // the frame count it was given and records what it was asked, so the "flash" object's timers,
 // bar and actions can be followed without the web engine.
 
@@ -21,6 +22,7 @@ public:
         bool Playing = false;
         bool Loop = false;
         bool Fail = false;              // the next load fails
+        int LoadDelayMs = 0;            // how long a load takes
         std::vector<std::string> Calls; // "load NAME", "play", "stop", "goto N", "loop 0|1"
         TFakeMovie* Player = nullptr;   // the living one
     };
@@ -34,7 +36,7 @@ public:
     void Load(const std::string& hostPath) override {
         State.Calls.push_back("load " + hostPath);
         Loaded = false;
-        QTimer::singleShot(0, &Surface, [this] {
+        QTimer::singleShot(State.LoadDelayMs, &Surface, [this] {
             if (State.Fail) {
                 if (OnError)
                     OnError("broken movie");
@@ -85,7 +87,8 @@ private:
 class TFakeMovieGuard {
 public:
     TFakeMovieGuard() {
-        SetMovieFactory([this](QWidget*, std::string&) -> std::unique_ptr<TMovieBackend> {
+        SetMovieFactory([this](QWidget* parent, std::string&) -> std::unique_ptr<TMovieBackend> {
+            Parents.push_back(parent);
             return std::make_unique<TFakeMovie>(State);
         });
     }
@@ -93,4 +96,5 @@ public:
     TFakeMovieGuard(const TFakeMovieGuard&) = delete;
     TFakeMovieGuard& operator=(const TFakeMovieGuard&) = delete;
     TFakeMovie::TState State;
+    std::vector<QWidget*> Parents; // what each player was made in
 };

@@ -6,6 +6,7 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <QVariantList>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
@@ -251,14 +252,20 @@ TEST_F(FlashPlayer, TheEmulatorsErrorScreenBecomesTheReadersMessage) {
               0u)
         << Errors.front();
     EXPECT_FALSE(Player->IsLoaded());
-    // What the page shows is the reader's message alone.
-    QString shown;
-    view->page()->runJavaScript(QStringLiteral("document.body.innerText"),
-                                [&shown](const QVariant& text) { shown = text.toString(); });
-    ASSERT_TRUE(WaitFor([&shown] { return !shown.isEmpty(); }));
-    EXPECT_TRUE(shown.startsWith(QStringLiteral("Не удалось показать ролик frames30.swf")))
-        << shown.toStdString();
-    EXPECT_FALSE(shown.contains(QStringLiteral("emulator"))) << shown.toStdString();
+    // Nothing of the emulator's stays on the page: the reader's object says why over it.
+    QVariantList shown;
+    bool answered = false;
+    view->page()->runJavaScript(
+        QStringLiteral("[document.body.innerText, document.querySelectorAll('#stage > *').length]"),
+        [&](const QVariant& result) {
+            shown = result.toList();
+            answered = true;
+        });
+    ASSERT_TRUE(WaitFor([&answered] { return answered; }));
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_FALSE(shown[0].toString().contains(QStringLiteral("emulator")))
+        << shown[0].toString().toStdString();
+    EXPECT_EQ(shown[1].toInt(), 0);
 }
 
 // A movie of 100x100 pixels at 12 frames a second: the given tags, then its frames.

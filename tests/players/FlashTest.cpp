@@ -5,9 +5,11 @@
 #include "players/FakeMovie.h"
 
 #include "SkinControl/SkSimple.h"
+#include "players/PlayerEvents.h"
 #include "players/SkFlash.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -207,6 +209,96 @@ TEST_F(FlashTest, ViewingOutsideUsesTheConfiguredViewerWithMovieAndFrameElseTheD
     EXPECT_NE(parameters.find("map.swf\" "), std::string::npos);
 }
 
+// The player is made as the window's build begins, before the objects in front of it in the
+// file, so that its start goes on while they are built; the object then takes that one.
+TEST_F(FlashTest, ThePlayerIsMadeForTheWindowBeforeItsObjectsAndTheObjectTakesIt) {
+    Window.Build(std::string(kWindow) +
+                 "[box]\ntype=panel\nleft=0\ntop=0\nwidth=400\nheight=250\n"
+                 "[movie]\ntype=flash\nmaster=box\nleft=0\ntop=0\nwidth=400\nheight=250\n"
+                 "load=movies\\map.swf\n");
+    ASSERT_EQ(Movies.Parents.size(), 1u);
+    EXPECT_EQ(Movies.Parents[0], Window.Form.get());
+    ASSERT_NE(Movies.State.Player, nullptr);
+    EXPECT_EQ(Movies.State.Player->View()->parentWidget(), Flash());
+    Settle();
+    EXPECT_EQ(Flash()->TotalFrames(), 30);
+
+    // A second movie object in the same window makes a player of its own.
+    Window.Build(std::string(kWindow) +
+                 "[one]\ntype=flash\nleft=0\ntop=0\nwidth=100\nheight=100\n"
+                 "[two]\ntype=flash\nleft=100\ntop=0\nwidth=100\nheight=100\n");
+    EXPECT_EQ(Movies.Parents.size(), 3u);
+}
+
+// From the moment a movie is asked for until its first frame a sign says it is coming; a movie
+// that cannot be shown leaves the reason in its place.
+TEST_F(FlashTest, ASignStandsOverTheMovieUntilItShowsOrSaysWhyNot) {
+    Window.Build(std::string(kWindow) +
+                 "[movie]\ntype=flash\nleft=0\ntop=0\nwidth=400\nheight=250\n"
+                 "load=movies\\map.swf\n");
+    EXPECT_TRUE(Flash()->SignLoading());
+    EXPECT_EQ(Flash()->SignText(), W("Загрузка ролика…"));
+    Settle();
+    EXPECT_FALSE(Flash()->SignLoading());
+    EXPECT_EQ(Flash()->SignText(), "");
+
+    Movies.State.Fail = true;
+    Window.Run("flash_load*movie*movies\\map.swf");
+    EXPECT_TRUE(Flash()->SignLoading());
+    Settle();
+    EXPECT_FALSE(Flash()->SignLoading());
+    EXPECT_EQ(Flash()->SignText(), "broken movie");
+    // The next load puts the sign back, and its first frame clears the reason.
+    Movies.State.Fail = false;
+    Window.Run("flash_load*movie*movies\\map.swf");
+    EXPECT_TRUE(Flash()->SignLoading());
+    Settle();
+    EXPECT_EQ(Flash()->SignText(), "");
+}
+
+// The author's preview waits for its players asleep in the event loop: asked again on a player's
+// word and now and then, not in a loop that spins until the movie arrives.
+TEST_F(FlashTest, TheWaitForPlayersSleepsUntilTheMovieHasLoaded) {
+    Movies.State.LoadDelayMs = 400;
+    Window.Build(std::string(kWindow) +
+                 "[movie]\ntype=flash\nleft=0\ntop=0\nwidth=400\nheight=250\n"
+                 "load=movies\\map.swf\n");
+    int asked = 0;
+    QElapsedTimer took;
+    took.start();
+    EXPECT_TRUE(WaitForPlayerLoads([this] { return Flash()->LoadFinished(); }, 60000,
+                                   [&asked] { ++asked; }));
+    const qint64 elapsed = took.elapsed();
+    // Back on the movie's word, long before the limit; a spinning wait asks thousands of times
+    // in the time this one asks a handful.
+    EXPECT_LT(elapsed, 30000);
+    EXPECT_LE(asked, 3 + elapsed / 100) << elapsed << " ms";
+
+    // A load that never ends is waited for to the limit, just as quietly.
+    Movies.State.LoadDelayMs = 60000;
+    Window.Run("flash_load*movie*movies\\map.swf");
+    asked = 0;
+    took.restart();
+    EXPECT_FALSE(
+        WaitForPlayerLoads([this] { return Flash()->LoadFinished(); }, 600, [&asked] { ++asked; }));
+    EXPECT_GE(took.elapsed(), 600);
+    EXPECT_LE(asked, 3 + took.elapsed() / 100) << took.elapsed() << " ms";
+}
+
+TEST_F(FlashTest, ViewingOutsideSaysSoWhenNoProgramTakesTheMovie) {
+    Build("load=movies\\map.swf\n");
+    Window.ShellLog.Opens = false;
+    Window.Run("flash_view*movie");
+    ASSERT_EQ(Window.ShellLog.Opened.size(), 1u);
+    EXPECT_EQ(Window.Messages(),
+              (std::vector<std::string>{"Нет программы, которая открывает файл map.swf"}));
+
+    Window.Store.WriteString("\\Software\\Tavrel\\Marovind", "ViewFlash", "/usr/bin/viewer");
+    Window.Run("flash_view*movie");
+    ASSERT_EQ(Window.Messages().size(), 2u);
+    EXPECT_EQ(Window.Messages()[1], "Не удалось запустить программу /usr/bin/viewer");
+}
+
 TEST_F(FlashTest, WithoutThePlayerModuleALoadSaysSoAndNothingElseBreaks) {
     SetMovieFactory([](QWidget*, std::string& error) -> std::unique_ptr<TMovieBackend> {
         error = W("Проигрыватель Flash не установлен: нет модуля");
@@ -215,6 +307,7 @@ TEST_F(FlashTest, WithoutThePlayerModuleALoadSaysSoAndNothingElseBreaks) {
     Build("track_bar=bar\nload=movies\\map.swf\n");
     EXPECT_EQ(Window.Messages(),
               (std::vector<std::string>{"Проигрыватель Flash не установлен: нет модуля"}));
+    EXPECT_EQ(Flash()->SignText(), W("Проигрыватель Flash не установлен: нет модуля"));
     Window.Run("flash_pause*movie");
     Window.Run("flash_stop*movie");
     Window.Run("flash_view*movie");

@@ -5,6 +5,8 @@
 
 #include "SkinControl/SkSimple.h"
 #include "archive/Utils.h"
+#include "forms/SkForm.h"
+#include "players/MovieModule.h"
 #include "players/SkFlash.h"
 #include "players/SkMedia.h"
 
@@ -62,6 +64,9 @@ void RegisterFlash(TObjectTypes& types) {
     using T = TSkFlash;
     TObjectDescriptor& d = types.Add("flash");
     d.Container = true;
+    // The movie player's web engine takes a second or more to start: it begins before the
+    // window's other objects are made.
+    d.BeforeBuild = [](TSkStract& engine) { PrestartMovieBackend(engine.Form); };
     d.Make = [](TSkStract& engine, QWidget* parent, const std::string& section) -> QObject* {
         auto* flash = CreateControl<T>(parent, section);
         TSkStract* e = &engine;

@@ -1,5 +1,5 @@
 // The page side of the reader's movie player. The reader calls window.chitalka.* (runJavaScript:
-// begin, part... and load for a movie; play, stop, gotoFrame, setLoop, state; showFailure)
+// begin, part... and load for a movie; play, stop, gotoFrame, setLoop, state; clear)
 // and hears back through the web channel's "bridge" object: pageReady(), loaded(serial, frames,
 // canSeek), failed(serial, reason) and fsCommand(command, arguments). A load's serial lets the
 // reader ignore what a replaced movie still reports; the reader numbers its loads.
@@ -37,12 +37,6 @@
     let failedSerial = -1;
     // Loop on or off, given to each movie once it has arrived in the host.
     let looping = false;
-
-    function showMessage(text) {
-        const box = document.getElementById("message");
-        box.textContent = text;
-        box.style.display = text ? "block" : "none";
-    }
 
     function fail(forSerial, reason) {
         if (forSerial !== serial || failedSerial === forSerial) return;
@@ -142,7 +136,6 @@
     function load(args) {
         serial = args.serial;
         const forSerial = serial;
-        showMessage("");
         unload();
         const stage = document.getElementById("stage");
         document.body.style.background = args.background;
@@ -227,11 +220,11 @@
             if (forSerial === partsSerial) parts.push(decode(base64));
         },
         load: load,
-        // The reader's message in place of a movie that could not be shown.
-        showFailure: function (text) {
+        // No movie: the one that could not be shown goes, and the reader says why over the page.
+        clear: function () {
             serial = -1;
             unload();
-            showMessage(text);
+            document.body.style.background = "";
         },
         play: function () {
             wake();
