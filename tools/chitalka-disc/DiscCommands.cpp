@@ -131,15 +131,16 @@ int CommandUsage(std::string_view command) {
     return kExitUsage;
 }
 
-std::optional<std::string> DiscFolderArgument(const std::string& argument) {
+std::optional<std::string> DiscFolderArgument(const std::string& argument, bool russian) {
     std::error_code ec;
     const std::string folder = fs::absolute(argument, ec).lexically_normal().string();
     if (ec || !fs::is_directory(folder, ec)) {
-        ReportError(argument + ": not a folder");
+        ReportError(argument + (russian ? ": это не папка" : ": not a folder"));
         return std::nullopt;
     }
     if (!cp1251::Utf8Representable(folder)) {
-        ReportError(folder + ": the reader cannot name this path in Windows-1251");
+        ReportError(folder + (russian ? ": читалка не может записать этот путь в Windows-1251"
+                                      : ": the reader cannot name this path in Windows-1251"));
         return std::nullopt;
     }
     return folder;
