@@ -532,8 +532,9 @@ TEST_F(DiscToolTest, HelpVersionAndUnknownOptions) {
          "ru_RU.UTF-8",
          1,
          "",
-         "chitalka-disc: unknown option \"--frob\"\nСписок команд и параметров: chitalka-disc "
-         "--help\n"},
+         "chitalka-disc: неизвестный параметр \"--frob\"\nСписок команд и параметров: "
+         "chitalka-disc --help\n"},
+        {{"check"}, "ru_RU.UTF-8", 2, "", "Запуск: chitalka-disc check DISC\n"},
     };
     for (const auto& c : cases) {
         const TResult r = Run(c.Args, c.Locale);
@@ -545,6 +546,11 @@ TEST_F(DiscToolTest, HelpVersionAndUnknownOptions) {
         else
             EXPECT_EQ(r.Err, c.Err);
     }
+    // An unknown command is said in the same language as the list that follows it.
+    const TResult unknown = Run({"frob"}, "ru_RU.UTF-8");
+    EXPECT_EQ(unknown.Status, 2);
+    EXPECT_EQ(unknown.Err.rfind("chitalka-disc: неизвестная команда \"frob\"\nЗапуск: ", 0), 0u)
+        << unknown.Err;
     // Every command's summary is in the Russian text too.
     const TResult russian = Run({"--help"}, "ru_RU.UTF-8");
     for (const char* command : {"pack", "list", "cat", "extract", "verify", "check", "tokens"})

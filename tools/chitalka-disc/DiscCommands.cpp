@@ -127,7 +127,8 @@ void ReportError(const std::string& utf8) {
 int CommandUsage(std::string_view command) {
     for (const auto& c : DiscCommands())
         if (c.Name == command)
-            std::cerr << "usage: chitalka-disc " << c.Name << ' ' << c.Arguments << '\n';
+            std::cerr << (RussianMessages() ? "Запуск: chitalka-disc " : "usage: chitalka-disc ")
+                      << c.Name << ' ' << c.Arguments << '\n';
     return kExitUsage;
 }
 
@@ -224,7 +225,7 @@ int RunDisc(const TDiscArgs& args) {
     }
     // An option the tool does not know: one line that says where the list is.
     if (args[0].size() > 1 && args[0][0] == '-') {
-        ReportError("unknown option " + Quoted(args[0]));
+        ReportError((russian ? "неизвестный параметр " : "unknown option ") + Quoted(args[0]));
         std::cerr << (russian ? "Список команд и параметров: chitalka-disc --help\n"
                               : "Try 'chitalka-disc --help' for the list of commands.\n");
         return kExitFailure;
@@ -241,7 +242,7 @@ int RunDisc(const TDiscArgs& args) {
         }
         return command.Run(rest);
     }
-    ReportError("unknown command " + Quoted(args[0]));
+    ReportError((russian ? "неизвестная команда " : "unknown command ") + Quoted(args[0]));
     std::cerr << DiscUsage(russian);
     return kExitUsage;
 }
