@@ -30,8 +30,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # itself is in libqt6multimedia6, which shlibdeps finds.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
-# H.264 and AAC (MP4 discs) need libav's decoders.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-libav")
+# H.264 and AAC (MP4 discs) need libav's decoders. Only a Suggests: as a Recommends it would pull
+# in close to 100 MB that the demo disc (Vorbis, WebM) never uses.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gstreamer1.0-libav")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/RemoveStaging.cmake)

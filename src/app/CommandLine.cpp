@@ -1,9 +1,17 @@
 #include "app/CommandLine.h"
 
+#include "archive/Archive.h"
+#include "archive/Utils.h"
+#include "platform/Codec1251.h"
+#include "platform/HostPath.h"
+#include "platform/MemoryServices.h"
+#include "platform/Services.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <filesystem>
+#include <ostream>
 
 namespace {
 
@@ -19,7 +27,7 @@ constexpr const char* kArchiveName = "interface.dat";
 } // namespace
 
 std::string ChooseDiscFolder(const std::string& given, const std::string& programFolder,
-                             const std::string& installedDemo, std::string& error) {
+                             const std::string& installedDemo, std::string& error, bool russian) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (!given.empty()) {
@@ -30,7 +38,8 @@ std::string ChooseDiscFolder(const std::string& given, const std::string& progra
         std::transform(name.begin(), name.end(), name.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         if (name != kArchiveName) {
-            error = given + ": neither a disc folder nor its interface.dat";
+            error = given + (russian ? ": это не папка диска и не её interface.dat"
+                                     : ": neither a disc folder nor its interface.dat");
             return std::string();
         }
         const fs::path folder = fs::absolute(path, ec).parent_path();
@@ -42,13 +51,79 @@ std::string ChooseDiscFolder(const std::string& given, const std::string& progra
     return fs::path(installedDemo).lexically_normal().string();
 }
 
-TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+std::string DiscFolderProblem(const std::string& folder, bool wholeDisc, bool russian) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const std::string quoted = russian ? "«" + folder + "»" : folder;
+    if (!fs::exists(folder, ec))
+        return russian ? "Не найдена папка диска " + quoted + "." : folder + ": no such folder";
+    if (!fs::is_directory(folder, ec))
+        return russian ? quoted + " — не папка." : folder + ": not a folder";
+    SetProgramFolderOverride(cp1251::FromUtf8(folder));
+    if (!wholeDisc)
+        return {};
+    // Looked up as the main window looks it up: the archive first, then the loose files. Whatever
+    // the archive layer would say on the way is part of the one message below.
+    TRecordingDialogs quiet;
+    const TDialogsGuard guard(&quiet);
+    const bool hasArchive = ResolveHostFile(ProgramDir() + kArchiveName).has_value();
+    const bool archiveRead = OpenArchive(kArchiveName);
+    const bool hasMain = PackFileExists("struct_main.txt");
+    CloseArchive();
+    if (hasMain)
+        return {};
+    if (!hasArchive)
+        return russian ? "В папке " + quoted +
+                             " нет диска: там нет ни «interface.dat», ни «struct_main.txt»."
+                       : folder + " holds no disc: neither interface.dat nor struct_main.txt is "
+                                  "there";
+    if (!archiveRead)
+        return russian ? "В папке " + quoted +
+                             " нет диска: её «interface.dat» не читается, а «struct_main.txt» "
+                             "рядом с ним нет."
+                       : folder + " holds no disc: its interface.dat cannot be read and there is "
+                                  "no struct_main.txt beside it";
+    return russian ? "В папке " + quoted +
+                         " нет диска: в её «interface.dat» нет «struct_main.txt», и рядом с ним "
+                         "тоже."
+                   : folder + " holds no disc: its interface.dat holds no struct_main.txt and "
+                              "there is none beside it";
+}
+
+std::optional<std::string> SettleDiscFolder(const std::string& folder, bool wholeDisc, bool ask,
+                                            bool russian, std::ostream& err) {
+    std::string chosen = folder;
+    for (;;) {
+        if (!ask) {
+            const std::string problem = DiscFolderProblem(chosen, wholeDisc, russian);
+            if (problem.empty())
+                return chosen;
+            err << "chitalka: " << problem << '\n';
+            return std::nullopt;
+        }
+        // The reader's own messages are Russian, whatever the locale.
+        const std::string problem = DiscFolderProblem(chosen, wholeDisc, true);
+        if (problem.empty())
+            return chosen;
+        if (!Dialogs().Confirm(cp1251::FromUtf8(problem + "\r\n\r\nВыбрать другую папку диска?")))
+            return std::nullopt;
+        const std::string answer = Dialogs().FolderDialog(cp1251::FromUtf8("Папка диска"));
+        if (answer.empty())
+            return std::nullopt;
+        chosen = ToHostPath(answer);
+    }
+}
+
+TCommandLine ParseCommandLine(const std::vector<std::string>& args, bool russian) {
     TCommandLine line;
+    const auto say = [russian](const std::string& english, const std::string& inRussian) {
+        return russian ? inRussian : english;
+    };
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& target) {
             if (i + 1 >= args.size()) {
-                line.Error = a + " needs a value";
+                line.Error = say(a + " needs a value", "параметру " + a + " нужно значение");
                 return;
             }
             target = args[++i];
@@ -89,13 +164,15 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
                 (dash == std::string::npos || !ReadInt(range.substr(0, dash), line.FirstPage) ||
                  !ReadInt(range.substr(dash + 1), line.LastPage) || line.FirstPage < 1 ||
                  line.LastPage < line.FirstPage))
-                line.Error = "--pages needs FIRST-LAST, such as 2-5";
+                line.Error = say("--pages needs FIRST-LAST, such as 2-5",
+                                 "--pages: нужно С-ПО, например 2-5");
         } else if (a == "--scale") {
             std::string percent;
             value(percent);
             int number = 0;
             if (line.Error.empty() && (!ReadInt(percent, number) || number < 25 || number > 400))
-                line.Error = "--scale needs a percentage from 25 to 400";
+                line.Error = say("--scale needs a percentage from 25 to 400",
+                                 "--scale: нужен процент от 25 до 400");
             line.Scale = number / 100.0;
         } else if (a.rfind("-platform", 0) == 0 || a.rfind("-style", 0) == 0 ||
                    a.rfind("-display", 0) == 0) {
@@ -105,19 +182,20 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (line.Disc.empty())
                 line.Disc = a;
             else
-                line.Error = "one disc at a time: " + a;
+                line.Error = say("one disc at a time: ", "только один диск за раз: ") + a;
         } else {
-            line.Error = "unknown option: " + a;
+            line.Error = say("unknown option: ", "неизвестный параметр: ") + a;
         }
         if (!line.Error.empty())
             break;
     }
     if (line.Error.empty() && !line.Print.empty() && line.Pdf.empty())
-        line.Error = "--print needs --pdf OUT.pdf";
+        line.Error = say("--print needs --pdf OUT.pdf", "для --print нужен --pdf ФАЙЛ.pdf");
     if (line.Error.empty() && line.Print.empty() && !line.Pdf.empty())
-        line.Error = "--pdf goes with --print DOC";
+        line.Error = say("--pdf goes with --print DOC", "--pdf указывают вместе с --print ДОК");
     if (line.Error.empty() && !line.Html.empty() && line.Struct.empty())
-        line.Error = "--html goes with --struct FILE";
+        line.Error =
+            say("--html goes with --struct FILE", "--html указывают вместе с --struct ФАЙЛ");
     return line;
 }
 

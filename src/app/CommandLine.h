@@ -2,6 +2,7 @@
 // The reader's command line: parsed before any window exists, so that --help and --version work
 // without a display.
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,12 +27,27 @@ struct TCommandLine {
     std::string Error; // non-empty: the arguments were not understood
 };
 
-TCommandLine ParseCommandLine(const std::vector<std::string>& args);
+// Error texts are Russian or English (platform/Language.h decides which), UTF-8.
+TCommandLine ParseCommandLine(const std::vector<std::string>& args, bool russian = false);
 // The disc folder to open (UTF-8): the given folder, the folder of a given interface.dat, or,
 // when nothing is given and programFolder holds no "interface.dat", installedDemo if that holds
 // one. Empty: the program folder. Sets error when the given name is neither.
 std::string ChooseDiscFolder(const std::string& given, const std::string& programFolder,
-                             const std::string& installedDemo, std::string& error);
+                             const std::string& installedDemo, std::string& error,
+                             bool russian = false);
+
+// What keeps the folder (UTF-8) from being read as a disc, one sentence in Russian or English
+// (UTF-8); empty when nothing does. wholeDisc: the main window's disc, which needs
+// "struct_main.txt" in its "interface.dat" or beside it; otherwise the folder need only exist.
+// Makes the folder the program folder, as the reader then reads it.
+std::string DiscFolderProblem(const std::string& folder, bool wholeDisc, bool russian);
+
+// The disc folder to read (UTF-8): the folder itself when it holds a disc. Otherwise the problem
+// is said once: with ask on, in a message that offers another folder (the dialog service's Confirm,
+// then its FolderDialog, again until a chosen folder holds a disc); with ask off, on err as one
+// "chitalka: " line. None when no disc was chosen: the reader then ends with status 1.
+std::optional<std::string> SettleDiscFolder(const std::string& folder, bool wholeDisc, bool ask,
+                                            bool russian, std::ostream& err);
 
 // The texts in Russian or English (platform/Language.h decides which), UTF-8.
 std::string UsageText(bool russian);

@@ -20,6 +20,11 @@ public:
     explicit TLineDialogs(std::ostream& stream) : Stream(stream) {}
     void ShowMessage(const std::string& text, const TFontSpec* = nullptr) override { Line(text); }
     void ShowError(const std::string& text) override { Line(text); }
+    // One line per error, each with its heading, as though each were shown alone.
+    void ShowErrors(const std::string& heading, const std::vector<std::string>& lines) override {
+        for (const std::string& line : lines)
+            Line(heading + "\r\n" + line);
+    }
     bool Confirm(const std::string& text) override {
         Line(text);
         return false;

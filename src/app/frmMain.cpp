@@ -83,6 +83,8 @@ TfrmMain::TfrmMain(QWidget* owner) : TSkForm(owner, QRect(194, 118, 696, 480)) {
     Engine->OnAction = [this](const RHelpAction& action) { DoAction(action); };
     Engine->OnUnknownObject = [this](QWidget*, const std::string& section, const TStrings&,
                                      const std::string&) { UnknownObject(section); };
+    // What the window misses while it is built and looks its objects up is said in one message.
+    const TCollectedReports reports(*Engine);
     // A malformed value ends the build at its object; what was built stays and works.
     GuardedCall([&] { Engine->LoadStructure(); });
     GuardedCall([&] { Engine->Activate(); });

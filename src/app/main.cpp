@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -128,7 +129,7 @@ int RunPreview(const TCommandLine& line, const std::string& shot) {
     return status;
 }
 
-int RunReader(int argc, char** argv, const TCommandLine& line) {
+int RunReader(int argc, char** argv, const TCommandLine& line, bool russian) {
     // Printing to a file needs no screen: it runs where there is none.
     if (!line.Print.empty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -138,7 +139,7 @@ int RunReader(int argc, char** argv, const TCommandLine& line) {
     ChooseMediaBackend(); // before any multimedia object exists
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("chitalka"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Chitalka"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Читалка"));
     QApplication::setApplicationVersion(QStringLiteral(CHITALKA_VERSION));
     // The desktop entry, the icons and the AppStream data share this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(CHITALKA_APP_ID));
@@ -148,10 +149,10 @@ int RunReader(int argc, char** argv, const TCommandLine& line) {
     // Every text of the reader is Russian; the standard dialogs (files, printing) speak it too
     // when Qt's translations are found: the installed reader's own copy first, then Qt's folder.
     QTranslator qtTexts;
-    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    const QLocale russia(QLocale::Russian, QLocale::Russia);
     for (const QString& folder : {InstalledFolder(CHITALKA_TRANSLATIONS_FROM_BIN),
                                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
-        if (qtTexts.load(russian, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+        if (qtTexts.load(russia, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
             QApplication::installTranslator(&qtTexts);
             break;
         }
@@ -162,15 +163,24 @@ int RunReader(int argc, char** argv, const TCommandLine& line) {
             ? std::string()
             : QFileInfo(QString::fromStdString(line.Shot)).absoluteFilePath().toStdString();
     std::string error;
-    const std::string disc =
+    const std::string given =
         ChooseDiscFolder(line.Disc, ToHostPath(ProgramFolder()),
-                         InstalledFolder(CHITALKA_DEMO_FROM_BIN).toStdString(), error);
+                         InstalledFolder(CHITALKA_DEMO_FROM_BIN).toStdString(), error, russian);
     if (!error.empty()) {
         std::cerr << "chitalka: " << error << '\n';
         return 1;
     }
-    if (!disc.empty())
-        SetProgramFolderOverride(cp1251::FromUtf8(disc));
+    // A folder that holds no disc is said once, before any window: the main window's disc is
+    // offered again through a folder dialog, except in a run without a reader in front of it.
+    const bool mainWindow = line.Print.empty() && line.Preview.empty() && line.Struct.empty();
+    const QString screen = QGuiApplication::platformName();
+    const bool ask = !line.Dump && shot.empty() && line.Print.empty() &&
+                     screen != QLatin1String("offscreen") && screen != QLatin1String("minimal");
+    const std::optional<std::string> disc = SettleDiscFolder(
+        given.empty() ? ToHostPath(ProgramFolder()) : given, mainWindow, ask, russian, std::cerr);
+    if (!disc)
+        return 1;
+    SetProgramFolderOverride(cp1251::FromUtf8(*disc));
     if (!line.Print.empty())
         return RunPrint(line);
     if (!line.Preview.empty())
@@ -195,8 +205,9 @@ int RunReader(int argc, char** argv, const TCommandLine& line) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const TCommandLine line = ParseCommandLine(std::vector<std::string>(argv, argv + argc));
     const bool russian = RussianMessages();
+    const TCommandLine line =
+        ParseCommandLine(std::vector<std::string>(argv, argv + argc), russian);
     if (!line.Error.empty()) {
         std::cerr << "chitalka: " << line.Error << '\n' << HintText(russian);
         return 1;
@@ -210,7 +221,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        return RunReader(argc, argv, line);
+        return RunReader(argc, argv, line, russian);
     } catch (const std::exception& error) {
         std::cerr << "chitalka: " << cp1251::ToUtf8(error.what()) << '\n';
         return 1;

@@ -32,10 +32,11 @@ std::string Quoted(const std::string& text) {
 }
 
 // "a|b" as a reader says it: "a" or "b".
-std::string TargetWords(std::string_view target) {
+std::string TargetWords(std::string_view target, bool russian) {
+    const std::string alternative = russian ? cp1251::FromUtf8("\" или \"") : "\" or \"";
     std::string out = "\"";
     for (const char c : target)
-        out += c == '|' ? std::string("\" or \"") : std::string(1, c);
+        out += c == '|' ? alternative : std::string(1, c);
     return out + "\"";
 }
 
@@ -59,9 +60,30 @@ std::string Field(std::string text, int index, std::string_view separator) {
 
 class TDiscChecker {
 public:
+    explicit TDiscChecker(bool russian) : Russian(russian) {}
     TDiscCheck Run();
 
 private:
+    // The text in the report's language, Windows-1251.
+    std::string Say(const char* english, const char* russian) const {
+        return Russian ? cp1251::FromUtf8(russian) : std::string(english);
+    }
+    // "no picture "x" on the disc": the thing the disc lacks, in both languages.
+    std::string NotOnDisc(const char* english, const char* russian, const std::string& name) const {
+        return Russian
+                   ? cp1251::FromUtf8(std::string("на диске нет ") + russian + " ") + Quoted(name)
+                   : std::string("no ") + english + " " + Quoted(name) + " on the disc";
+    }
+    std::string NoSection(const std::string& name) const {
+        return Say("no section named ", "нет раздела ") + Quoted(name);
+    }
+    std::string NoAnchor(const std::string& anchor, const std::string& where) const {
+        return Say("no anchor ", "нет якоря ") + Quoted(anchor) + Say(" in ", " в ") + where;
+    }
+    std::string OfType(const std::string& name, const std::string& type) const {
+        return Quoted(name) + Say(" is of type ", " имеет тип ") + Quoted(type);
+    }
+
     struct TStructure {
         const TPakIniFile* File = nullptr;
         const TBuildPlan* Plan = nullptr;
@@ -105,6 +127,7 @@ private:
     std::set<std::pair<std::string, int>> TreesSeen;
     std::unordered_set<std::string> Reached;              // name keys of the documents trees list
     std::map<std::string, std::set<std::string>> Anchors; // by name key
+    bool Russian;
 };
 
 void TDiscChecker::Fault(const std::string& where, const std::string& text) {
@@ -157,54 +180,62 @@ void TDiscChecker::CheckFile(const std::string& where, TValueKind kind, const st
     auto outside = [&](const std::string& name) {
         if (!IsOutsideDisc(name))
             return false;
-        Fault(where, prefix + "file " + Quoted(name) + " outside the disc (the reader refuses it)");
+        Fault(where, prefix + Say("file ", "файл ") + Quoted(name) +
+                         Say(" outside the disc (the reader refuses it)",
+                             " вне диска (читалка его не откроет)"));
         return true;
     };
-    auto onDisc = [&](const std::string& name, const char* what) {
+    auto onDisc = [&](const std::string& name, const char* english, const char* russian) {
         if (name.empty() || PackFileExists(name))
             return true;
         if (!outside(name))
-            Fault(where, prefix + what + Quoted(name) + " on the disc");
+            Fault(where, prefix + NotOnDisc(english, russian, name));
         return false;
     };
     // Read from the disk alone, relative to the disc's folder.
     auto onDisk = [&](const std::string& name) {
         if (!name.empty() && LocateDiscHostFile(name).Place != TDiscPlace::HostFile &&
             !outside(name))
-            Fault(where, prefix + "no file " + Quoted(name) +
-                             " on the disk (the reader reads it from the disk, not the archive)");
+            Fault(where, prefix + (Russian ? cp1251::FromUtf8("среди отдельных файлов диска нет ") +
+                                                 Quoted(name) +
+                                                 cp1251::FromUtf8(" (читалка берёт его с диска, не "
+                                                                  "из архива)")
+                                           : "no file " + Quoted(name) +
+                                                 " on the disk (the reader reads it from the disk, "
+                                                 "not the archive)"));
     };
     switch (kind) {
     case TValueKind::Document:
         CheckDocument(where, value, prefix);
         break;
     case TValueKind::StructureFile:
-        if (onDisc(value, "no structure file ") && StructureSeen.insert(NameKey(value)).second)
+        if (onDisc(value, "structure file", "файла структуры") &&
+            StructureSeen.insert(NameKey(value)).second)
             StructureQueue.push_back(value);
         break;
     case TValueKind::CaptionTree:
     case TValueKind::DocumentTree:
     case TValueKind::CheckTree:
-        if (onDisc(value, "no tree file "))
+        if (onDisc(value, "tree file", "файла дерева"))
             AddTree(value, kind == TValueKind::CaptionTree    ? TTreeLayout::CaptionFirst
                            : kind == TValueKind::DocumentTree ? TTreeLayout::DocumentFirst
                                                               : TTreeLayout::CheckTree);
         break;
     case TValueKind::PicturePair:
-        onDisc(Field(value, 0, "*"), "no picture ");
-        onDisc(Field(value, 1, "*"), "no picture ");
+        onDisc(Field(value, 0, "*"), "picture", "картинки");
+        onDisc(Field(value, 1, "*"), "picture", "картинки");
         break;
     case TValueKind::Picture:
-        onDisc(value, "no picture ");
+        onDisc(value, "picture", "картинки");
         break;
     case TValueKind::ControlSkin:
-        onDisc(Field(value, 1, "*"), "no skin file ");
+        onDisc(Field(value, 1, "*"), "skin file", "файла оформления");
         break;
     case TValueKind::WindowSkin:
         // Named relative to the disc's folder, a leading "\" ignored.
         if (const std::string skin = Field(value, 0, "*");
             !skin.empty() && !PackFileExists(ProgramPath(skin)))
-            Fault(where, prefix + "no skin file " + Quoted(skin) + " on the disc");
+            Fault(where, prefix + NotOnDisc("skin file", "файла оформления", skin));
         break;
     case TValueKind::Splash:
         onDisk(Field(value, 0, "*"));
@@ -213,7 +244,7 @@ void TDiscChecker::CheckFile(const std::string& where, TValueKind kind, const st
         onDisk(value);
         break;
     default:
-        onDisc(value, "no file ");
+        onDisc(value, "file", "файла");
         break;
     }
 }
@@ -232,11 +263,11 @@ void TDiscChecker::CheckDocument(const std::string& where, const std::string& va
     if (file.empty())
         return;
     if (!PackFileExists(file)) {
-        Fault(where, prefix + "no document " + Quoted(file) + " on the disc");
+        Fault(where, prefix + NotOnDisc("document", "документа", file));
         return;
     }
     if (!anchor.empty() && IsDocumentExtension(ExtensionOf(file)) && !AnchorsOf(file).count(anchor))
-        Fault(where, prefix + "no anchor " + Quoted(anchor) + " in " + DiscName(file));
+        Fault(where, prefix + NoAnchor(anchor, DiscName(file)));
 }
 
 void TDiscChecker::CheckObject(const TStructure& structure, const std::string& where,
@@ -246,15 +277,15 @@ void TDiscChecker::CheckObject(const TStructure& structure, const std::string& w
         return;
     const TIniSection* section = structure.File->FindSection(name);
     if (!section) {
-        Fault(where, prefix + "no section named " + Quoted(name));
+        Fault(where, prefix + NoSection(name));
         return;
     }
     const std::string type = cp1251::Lower(structure.File->ReadString(name, "type", ""));
     if (!FindType(type))
         return; // its unknown type is the fault, said at its own section
     if (!TargetAccepts(target, type)) {
-        Fault(where, prefix + Quoted(name) + " is of type " + Quoted(type) + ", not " +
-                         TargetWords(target));
+        Fault(where, prefix + OfType(name, type) + Say(", not ", ", а не ") +
+                         TargetWords(target, Russian));
         return;
     }
     if (referrerStep == kWindowOwner)
@@ -263,7 +294,8 @@ void TDiscChecker::CheckObject(const TStructure& structure, const std::string& w
     const auto found = structure.FirstStepByName.find(ObjectNameKey(name));
     if (found != structure.FirstStepByName.end() && found->second > referrerStep)
         Fault(where, prefix + Quoted(name) +
-                         " is created after this object, so the reader does not find it then");
+                         Say(" is created after this object, so the reader does not find it then",
+                             " создаётся после этого объекта, и читалка его тогда ещё не находит"));
 }
 
 void TDiscChecker::CheckCommands(const TStructure* structure, const std::string& where,
@@ -273,7 +305,7 @@ void TDiscChecker::CheckCommands(const TStructure* structure, const std::string&
         const TCommandInfo* info = FindCommand(command.Name);
         if (!info)
             continue; // the window's own commands, or commands the window will call unknown
-        const std::string head = prefix + "command " + Quoted(command.Name) + ": ";
+        const std::string head = prefix + Say("command ", "команда ") + Quoted(command.Name) + ": ";
         const TParamInfo params[] = {info->First, info->Second};
         for (size_t n = 0; n < 2 && n < command.Params.size(); ++n) {
             const std::string& param = command.Params[n];
@@ -368,7 +400,8 @@ void TDiscChecker::CheckStructureFile(const std::string& name) {
     const TPakIniFile ini = TPakIniFile::FromBytes(pack.View());
     const TBuildPlan plan = MakeBuildPlan(ini);
     if (plan.NoSections) {
-        Fault(file, "no sections: the reader builds nothing from it");
+        Fault(file, Say("no sections: the reader builds nothing from it",
+                        "нет разделов: читалка ничего по нему не строит"));
         return;
     }
     TStructure structure;
@@ -391,7 +424,8 @@ void TDiscChecker::CheckStructureFile(const std::string& name) {
 
     if (cp1251::EqualNoCase(file, "struct_main.txt"))
         CheckFile(file, TValueKind::DocumentTree, "tree2.txt",
-                  "the main window loads its tree at start: ");
+                  Say("the main window loads its tree at start: ",
+                      "главное окно загружает это дерево при запуске: "));
 }
 
 void TDiscChecker::CheckSection(const TStructure& structure, const std::string& file, size_t index,
@@ -400,51 +434,65 @@ void TDiscChecker::CheckSection(const TStructure& structure, const std::string& 
     const TIniSection& section = ini.Sections()[index];
     const std::string where = file + " [" + section.Name + "]";
     if (ini.FindSection(section.Name) != &section) {
-        Fault(where, "a second section of this name: the reader reads the first one's keys only");
+        Fault(where,
+              Say("a second section of this name: the reader reads the first one's keys only",
+                  "второй раздел с этим именем: читалка читает ключи только первого"));
         return;
     }
     const std::string type = cp1251::Lower(ini.ReadString(section.Name, "type", ""));
     const TTypeInfo* info = FindType(type);
     if (!info)
-        Fault(where + " type",
-              type.empty() ? std::string("no type") : "unknown type " + Quoted(type));
+        Fault(where + " type", type.empty()
+                                   ? Say("no type", "нет типа")
+                                   : Say("unknown type ", "неизвестный тип ") + Quoted(type));
 
     // Why the section is never placed, when it is not.
     const auto [reportsBegin, reportsEnd] = structure.ReportsBySection.equal_range(index);
     for (auto it = reportsBegin; it != reportsEnd; ++it) {
         const TBuildReport& report = *it->second;
         if (report.Kind == TReportKind::TooDeep)
-            Fault(where, "nested deeper than " + std::to_string(kMaxNesting) +
-                             " levels: the reader leaves out the " +
-                             std::to_string(report.LeftOut) + " objects inside it");
+            Fault(where, Russian ? cp1251::FromUtf8("вложен глубже " + std::to_string(kMaxNesting) +
+                                                    " уровней: читалка пропускает " +
+                                                    RussianCount(report.LeftOut, "объект",
+                                                                 "объекта", "объектов") +
+                                                    " внутри него")
+                                 : "nested deeper than " + std::to_string(kMaxNesting) +
+                                       " levels: the reader leaves out the " +
+                                       std::to_string(report.LeftOut) + " objects inside it");
         if (report.Kind != TReportKind::NoOwner)
             continue;
         const std::string masterType = cp1251::Lower(ini.ReadString(report.Master, "type", ""));
         switch (report.Fault) {
         case TOwnerFault::NoSection:
-            Fault(where + " master", "no section named " + Quoted(report.Master));
+            Fault(where + " master", NoSection(report.Master));
             break;
         case TOwnerFault::NotContainer:
             if (masterType == "form")
                 Fault(where + " master",
                       Quoted(report.Master) +
-                          " is a window section but not the last one, which names the window");
+                          Say(" is a window section but not the last one, which names the window",
+                              " — раздел окна, но не последний, а окно называет последний"));
             else if (FindType(masterType)) // an unknown type is said at its own section
-                Fault(where + " master", Quoted(report.Master) + " is of type " +
-                                             Quoted(masterType) + ", which holds no objects");
+                Fault(where + " master",
+                      OfType(report.Master, masterType) +
+                          Say(", which holds no objects", ", а он не вмещает других объектов"));
             break;
         case TOwnerFault::NeverCreated:
             // Down a chain the fault is the first section's; only a cycle has none.
             if (onCycle[index])
-                Fault(where + " master", "the masters form a cycle through " +
-                                             Quoted(report.Master) +
-                                             ": the reader never places it");
+                Fault(
+                    where + " master",
+                    Say("the masters form a cycle through ", "владельцы замыкаются в круг через ") +
+                        Quoted(report.Master) +
+                        Say(": the reader never places it", ": читалка этот объект не размещает"));
             break;
         case TOwnerFault::OtherCase:
             Fault(where + " master",
                   Quoted(report.Master) +
-                      " differs from its section's name in the case of non-Latin letters: the "
-                      "reader does not find it");
+                      Say(" differs from its section's name in the case of non-Latin letters: the "
+                          "reader does not find it",
+                          " отличается от имени своего раздела регистром нелатинских букв: "
+                          "читалка его не находит"));
             break;
         }
     }
@@ -466,7 +514,9 @@ void TDiscChecker::CheckSection(const TStructure& structure, const std::string& 
         }
         const TKeyInfo* keyInfo = FindKey(*info, key);
         if (!keyInfo) {
-            Fault(keyWhere, "a key that type " + Quoted(type) + " does not know");
+            Fault(keyWhere, Russian ? cp1251::FromUtf8("тип ") + Quoted(type) +
+                                          cp1251::FromUtf8(" не знает такого ключа")
+                                    : "a key that type " + Quoted(type) + " does not know");
             continue;
         }
         // The first of a repeated key is the one the reader reads.
@@ -533,7 +583,11 @@ void TDiscChecker::CheckEssay(const std::string& name) {
     for (const TReference& reference : references) {
         ++Result.Links;
         const std::string& link = reference.Value;
-        const std::string head = reference.Kind + " " + Quoted(link) + ": ";
+        const std::string kind = !Russian                      ? reference.Kind
+                                 : reference.Kind == "link"    ? Say("", "ссылка")
+                                 : reference.Kind == "picture" ? Say("", "картинка")
+                                                               : Say("", "таблица стилей");
+        const std::string head = kind + " " + Quoted(link) + ": ";
         if (link.empty())
             continue;
         if (reference.Kind == "link" && link[0] == '$') {
@@ -547,7 +601,7 @@ void TDiscChecker::CheckEssay(const std::string& name) {
             continue;
         if (file.empty()) {
             if (!anchor.empty() && !AnchorsOf(name).count(anchor))
-                Fault(where, head + "no anchor " + Quoted(anchor) + " in this essay");
+                Fault(where, head + NoAnchor(anchor, Say("this essay", "этом очерке")));
             continue;
         }
         const std::string full = ResolveLink(TextBefore(file, "?"), folder);
@@ -556,14 +610,12 @@ void TDiscChecker::CheckEssay(const std::string& name) {
         if (!found && reference.Kind == "style sheet")
             found = PackFileExists(ProgramDir() + FileNameOf(full));
         if (!found) {
-            Fault(where,
-                  head + "no file " + Quoted(StripBasePath(full, ProgramDir())) + " on the disc");
+            Fault(where, head + NotOnDisc("file", "файла", StripBasePath(full, ProgramDir())));
             continue;
         }
         if (!anchor.empty() && IsDocumentExtension(ExtensionOf(full)) &&
             !AnchorsOf(full).count(anchor))
-            Fault(where, head + "no anchor " + Quoted(anchor) + " in " +
-                             StripBasePath(full, ProgramDir()));
+            Fault(where, head + NoAnchor(anchor, StripBasePath(full, ProgramDir())));
     }
 }
 
@@ -621,13 +673,45 @@ TDiscCheck TDiscChecker::Run() {
     CheckIndex();
     for (const std::string& essay : essays)
         if (!Reached.count(NameKey(essay)))
-            Fault(DiscName(essay), "no tree reaches this essay");
+            Fault(DiscName(essay),
+                  Say("no tree reaches this essay", "ни одно дерево не ведёт к этому очерку"));
     return std::move(Result);
 }
 
 } // namespace
 
-TDiscCheck CheckDisc() {
-    TDiscChecker checker;
+TDiscCheck CheckDisc(bool russian) {
+    TDiscChecker checker(russian);
     return checker.Run();
+}
+
+std::string RussianCount(size_t n, const char* one, const char* few, const char* many) {
+    const size_t last = n % 10, lastTwo = n % 100;
+    const char* word = last == 1 && lastTwo != 11                                 ? one
+                       : last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14) ? few
+                                                                                  : many;
+    return std::to_string(n) + " " + word;
+}
+
+std::string CheckSummary(const TDiscCheck& check, bool russian) {
+    const size_t faults = check.Faults.size();
+    if (russian) {
+        const std::string figures =
+            RussianCount(check.StructureFiles, "файл структуры", "файла структуры",
+                         "файлов структуры") +
+            ", " +
+            RussianCount(check.TreeFiles, "файл дерева", "файла деревьев", "файлов деревьев") +
+            ", " + RussianCount(check.Essays, "очерк", "очерка", "очерков") + ", " +
+            RussianCount(check.Links, "ссылка", "ссылки", "ссылок");
+        return (faults == 0 ? std::string("ошибок нет")
+                            : RussianCount(faults, "ошибка", "ошибки", "ошибок")) +
+               "; проверено: " + figures;
+    }
+    const std::string figures = std::to_string(check.StructureFiles) + " structure files, " +
+                                std::to_string(check.TreeFiles) + " tree files, " +
+                                std::to_string(check.Essays) + " essays, " +
+                                std::to_string(check.Links) + " links";
+    if (faults == 0)
+        return "clean: " + figures;
+    return std::to_string(faults) + (faults == 1 ? " fault" : " faults") + " in " + figures;
 }

@@ -28,4 +28,11 @@ struct TDiscCheck {
     size_t Links = 0; // links, pictures and style sheets named in essays
 };
 
-TDiscCheck CheckDisc();
+// The faults' texts are Russian or English; where they stand, the names quoted and the order are
+// the same in both.
+TDiscCheck CheckDisc(bool russian = false);
+// The report's last line, UTF-8: "clean: …" or "N faults in …" with the figures, or the same in
+// Russian.
+std::string CheckSummary(const TDiscCheck& check, bool russian);
+// "1 очерк", "3 очерка", "5 очерков": a count with its noun in the form Russian gives it (UTF-8).
+std::string RussianCount(size_t n, const char* one, const char* few, const char* many);

@@ -151,22 +151,25 @@ TStrings SplitNames(const std::string& text) {
     return names;
 }
 
-// A saved position is used only when it is a plausible window on a screen of this machine: a
-// value written on another machine or damaged would put the window out of reach.
-bool UsablePosition(const QRect& bounds) {
-    constexpr int kMinSide = 50, kMaxSide = 20000;
-    if (bounds.width() < kMinSide || bounds.height() < kMinSide || bounds.width() > kMaxSide ||
+} // namespace
+
+bool UsableSavedBounds(const QRect& bounds, const std::vector<QRect>& screens) {
+    // Smaller than this a window shows nothing of itself; larger, the value is damaged.
+    constexpr int kMinWidth = 100, kMinHeight = 50, kMaxSide = 20000;
+    // The strip along the window's top edge that holds its title bar, and how much of it must be
+    // on a screen to drag the window by it.
+    constexpr int kTitleStrip = 24, kGrip = 100;
+    if (bounds.width() < kMinWidth || bounds.height() < kMinHeight || bounds.width() > kMaxSide ||
         bounds.height() > kMaxSide)
         return false;
-    const auto screens = QGuiApplication::screens();
-    if (screens.isEmpty())
+    if (screens.empty())
         return true;
-    return std::any_of(screens.begin(), screens.end(), [&](const QScreen* screen) {
-        return screen->geometry().intersects(bounds);
+    const QRect strip(bounds.left(), bounds.top(), bounds.width(), kTitleStrip);
+    return std::any_of(screens.begin(), screens.end(), [&](const QRect& screen) {
+        const QRect seen = strip & screen;
+        return seen.height() == kTitleStrip && seen.width() >= std::min(kGrip, bounds.width());
     });
 }
-
-} // namespace
 
 // ---- life cycle ----
 
@@ -231,6 +234,7 @@ void TSkStract::ReleasePaint() {
 // ---- build ----
 
 void TSkStract::LoadStructure() {
+    const TCollectedReports reports(*this);
     if (gBuildDepth >= kMaxBuildDepth) {
         ReportError(W("LoadStructure. Окна открывают друг друга слишком глубоко (больше ") +
                     std::to_string(kMaxBuildDepth) + W("), окно не построено"));
@@ -412,7 +416,15 @@ QObject* TSkStract::GetComponent(const std::string& name, const std::string& key
     for (const auto& entry : ObjectsOf(keyword))
         if (entry && SameComponentName(ComponentName(entry.data()), name))
             return entry.data();
-    ReportError(W("GetComponent. Не найден контрол: ") + name);
+    std::string text = W("GetComponent. Не найден контрол: ") + name;
+    // An object of that name of another type is most often a slip of the structure file's author.
+    for (const auto& entry : All)
+        if (entry && SameComponentName(ComponentName(entry.data()), name)) {
+            text += W(" (есть объект этого имени типа \"") + TypeKeywordOf(entry.data()) +
+                    W("\", а нужен \"") + keyword + "\")";
+            break;
+        }
+    ReportError(text);
     return nullptr;
 }
 
@@ -492,8 +504,39 @@ TSkSpeedButton* TSkStract::FindSpeedButtonByCommand(const std::string& command,
 }
 
 void TSkStract::ReportError(const std::string& text) {
-    if (ReportErrors)
+    if (!ReportErrors)
+        return;
+    if (CollectingReports == 0) {
         Dialogs().ShowError(Form->StructFile + "\r\n" + text);
+        return;
+    }
+    if (std::find(Collected.begin(), Collected.end(), text) == Collected.end())
+        Collected.push_back(text);
+}
+
+void TSkStract::ShowCollectedReports() {
+    if (Collected.empty())
+        return;
+    const std::vector<std::string> reports = std::move(Collected);
+    Collected.clear();
+    if (reports.size() == 1)
+        Dialogs().ShowError(Form->StructFile + "\r\n" + reports.front());
+    else
+        Dialogs().ShowErrors(Form->StructFile, reports);
+}
+
+TCollectedReports::TCollectedReports(TSkStract& engine) : Engine(engine) {
+    ++Engine.CollectingReports;
+}
+
+TCollectedReports::~TCollectedReports() {
+    if (--Engine.CollectingReports != 0)
+        return;
+    try {
+        Engine.ShowCollectedReports();
+    } catch (...) {
+        // A dialog that fails must not end the window that is being built.
+    }
 }
 
 // ---- registry values and positions ----
@@ -556,8 +599,17 @@ void TSkStract::RestorePosition() {
     const int width = CoordinateFromText(fields[2]);
     const int height = CoordinateFromText(fields[3]);
     const QRect bounds(left, top, width, height);
-    if (!UsablePosition(bounds))
-        return; // the window stays where its structure file put it
+    std::vector<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.push_back(screen->availableGeometry());
+    if (!UsableSavedBounds(bounds, screens)) {
+        // A value written on another machine, or damaged, would put the window out of reach or
+        // make it a sliver: a window-sized one keeps its size, and the window is centred.
+        if (UsableSavedBounds(bounds, {}))
+            Form->SetFormBounds(QRect(Form->geometry().topLeft(), bounds.size()));
+        Form->Placed = false;
+        return;
+    }
     Form->SetFormBounds(bounds);
     Form->Placed = true;
     if (fields.size() >= 5 && fields[4] == "1" && Form->SkinForm)

@@ -23,6 +23,7 @@
 #include <vector>
 
 class QObject;
+class QRect;
 class QWidget;
 class QMouseEvent;
 class TSkForm;
@@ -118,6 +119,8 @@ public:
     // The structure-file section an object was made from (for --dump).
     std::string SectionOf(const QObject* object) const;
 
+    // The configuration error dialog: the structure file's name and the text. While a build runs
+    // (TCollectedReports) the texts are kept, each once, and shown in one dialog when it ends.
     void ReportError(const std::string& text);
 
     // Registry values below RegistryPath
@@ -166,6 +169,11 @@ public:
     void MaximizeToggling(TWindowState current);
 
 private:
+    friend class TCollectedReports;
+    int CollectingReports = 0;          // nesting of TCollectedReports
+    std::vector<std::string> Collected; // their reports, in order, each once
+    void ShowCollectedReports();
+
     void Register(QObject* object, int type, const std::string& section);
     // Creates the plan's objects in its order, each inside its owner.
     void BuildFromPlan(const TBuildPlan& plan);
@@ -199,3 +207,23 @@ private:
     // Handlers given to the form expire with the engine: the form outlives it.
     std::shared_ptr<int> Alive = std::make_shared<int>(0);
 };
+
+// While one lives, the engine's reports are collected; when the outermost one ends they are shown
+// in one dialog: a window that misses many objects says so once, listing them, instead of one
+// dialog per lookup. The engine's build holds one; a window that looks its objects up after the
+// build holds one around both.
+class TCollectedReports {
+public:
+    explicit TCollectedReports(TSkStract& engine);
+    ~TCollectedReports();
+    TCollectedReports(const TCollectedReports&) = delete;
+    TCollectedReports& operator=(const TCollectedReports&) = delete;
+
+private:
+    TSkStract& Engine;
+};
+
+// A saved window place that this machine's screens (their available areas) can show: its size
+// is a window's (neither degenerate nor absurd) and its title strip lies on one of the screens,
+// far enough to be grabbed. With no screens known any window-sized place is usable.
+bool UsableSavedBounds(const QRect& bounds, const std::vector<QRect>& screens);

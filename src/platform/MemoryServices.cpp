@@ -65,6 +65,15 @@ bool TRecordingDialogs::PrintDialog(TPrintRequest& request) {
     return answer(request);
 }
 
+std::string TRecordingDialogs::FolderDialog(const std::string& title) {
+    Entries.push_back({TKind::Folder, title, {}});
+    if (FileAnswers.empty())
+        return {};
+    std::string answer = FileAnswers.front();
+    FileAnswers.pop_front();
+    return answer;
+}
+
 std::vector<std::string> TRecordingDialogs::Messages() const {
     std::vector<std::string> out;
     for (const auto& entry : Entries)

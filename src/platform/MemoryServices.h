@@ -25,7 +25,7 @@ public:
 // Records everything it is asked and answers from scripts; an unscripted dialog answers cancel.
 class TRecordingDialogs : public TDialogService {
 public:
-    enum class TKind { Message, Error, Confirm, OpenFile, SaveFile, Print };
+    enum class TKind { Message, Error, Confirm, OpenFile, SaveFile, Print, Folder };
     struct TEntry {
         TKind Kind;
         std::string Text;  // message text; for dialogs the filter (open) or file name (save)
@@ -42,10 +42,12 @@ public:
                                const std::string& filter) override;
     // Recorded with the text "from-to" of the request and the printer as Extra.
     bool PrintDialog(TPrintRequest& request) override;
+    // Recorded with the title; answered from FileAnswers.
+    std::string FolderDialog(const std::string& title) override;
 
     std::vector<TEntry> Entries;
     std::deque<TPrintAnswer> PrintAnswers; // unscripted: cancel
-    std::deque<std::string> FileAnswers;   // answers for open and save dialogs, in order
+    std::deque<std::string> FileAnswers;   // answers for file and folder dialogs, in order
     std::deque<bool> ConfirmAnswers;       // unscripted: No
 
     // Texts of the message boxes and error dialogs, in order.

@@ -26,10 +26,14 @@ QWidget* DialogOwner() {
     return QApplication::activeWindow();
 }
 
+// The program's Russian name, as its desktop entry gives it.
 QString Caption() {
-    const QString name = QApplication::applicationDisplayName();
-    return name.isEmpty() ? QStringLiteral("Chitalka") : name;
+    return QStringLiteral("Читалка");
 }
+
+// Errors a box lists before the rest go behind its details button: a taller box would leave the
+// screen.
+constexpr size_t kErrorsInBox = 12;
 
 // "\r\n" in the system's texts is one line break on screen.
 QString MessageText(const std::string& text) {
@@ -128,6 +132,25 @@ void TQtDialogs::ShowError(const std::string& text) {
     box.exec();
 }
 
+void TQtDialogs::ShowErrors(const std::string& heading, const std::vector<std::string>& lines) {
+    if (lines.size() <= kErrorsInBox) {
+        TDialogService::ShowErrors(heading, lines);
+        return;
+    }
+    QString text = MessageText(heading);
+    QString all;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const QString line = MessageText(lines[i]);
+        if (i < kErrorsInBox)
+            text += QLatin1Char('\n') + line;
+        all += line + QLatin1Char('\n');
+    }
+    text += QStringLiteral("\n… и ещё %1").arg(lines.size() - kErrorsInBox);
+    QMessageBox box(QMessageBox::Critical, Caption(), text, QMessageBox::Yes, DialogOwner());
+    box.setDetailedText(all);
+    box.exec();
+}
+
 bool TQtDialogs::Confirm(const std::string& text) {
     return QMessageBox::question(DialogOwner(), Caption(), MessageText(text),
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
@@ -181,6 +204,11 @@ bool TQtDialogs::PrintDialog(TPrintRequest& request) {
     request.Printer = toFile ? std::string() : FromQString(printer.printerName());
     request.Landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
     return true;
+}
+
+std::string TQtDialogs::FolderDialog(const std::string& title) {
+    const QString chosen = QFileDialog::getExistingDirectory(DialogOwner(), ToQString(title));
+    return FromQString(QDir::toNativeSeparators(chosen));
 }
 
 TQtSettingsStore::TQtSettingsStore()

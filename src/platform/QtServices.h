@@ -23,12 +23,15 @@ class TQtDialogs : public TDialogService {
 public:
     void ShowMessage(const std::string& text, const TFontSpec* font = nullptr) override;
     void ShowError(const std::string& text) override;
+    // The first errors in the box, all of them behind its details button when they are many.
+    void ShowErrors(const std::string& heading, const std::vector<std::string>& lines) override;
     bool Confirm(const std::string& text) override;
     std::string OpenFileDialog(const std::string& filter) override;
     std::string SaveFileDialog(const std::string& fileName, const std::string& defaultExt,
                                const std::string& filter) override;
     // Qt's print dialog over a printer set up as the request says.
     bool PrintDialog(TPrintRequest& request) override;
+    std::string FolderDialog(const std::string& title) override;
 
 private:
     // Where the next save dialog opens: the folder saved to last, at first the user's documents

@@ -15,8 +15,19 @@ TShellServices* gShell = nullptr;
 
 } // namespace
 
+void TDialogService::ShowErrors(const std::string& heading, const std::vector<std::string>& lines) {
+    std::string text = heading;
+    for (const std::string& line : lines)
+        text += "\r\n" + line;
+    ShowError(text);
+}
+
 bool TDialogService::PrintDialog(TPrintRequest&) {
     return false;
+}
+
+std::string TDialogService::FolderDialog(const std::string&) {
+    return {};
 }
 
 std::string PdfPrinterName() {

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 struct TFontSpec;
 
@@ -34,6 +35,9 @@ public:
     virtual void ShowMessage(const std::string& text, const TFontSpec* font = nullptr) = 0;
     // The error dialog of configuration errors: error icon, a single button.
     virtual void ShowError(const std::string& text) = 0;
+    // Several configuration errors of one window in one error dialog: the heading (the structure
+    // file's name) and one line per error. By default one ShowError of the heading and the lines.
+    virtual void ShowErrors(const std::string& heading, const std::vector<std::string>& lines);
     // A question with Yes and No; true for Yes.
     virtual bool Confirm(const std::string& text) = 0;
     // The open-file dialog; filter such as "*.txt" or "*". Empty when the user cancels.
@@ -45,6 +49,9 @@ public:
     // The print dialog with page numbers; true when the user confirms (the request then holds
     // the answer). Services without a screen answer cancel.
     virtual bool PrintDialog(TPrintRequest& request);
+    // A dialog that chooses a folder, with a title. Empty when the user cancels; services
+    // without a screen answer cancel.
+    virtual std::string FolderDialog(const std::string& title);
 };
 
 // HKEY_CURRENT_USER below the keys the Parts name ("\Software\…"). Key paths and value names are

@@ -990,9 +990,19 @@ TEST_F(MainWindow, MissingStructureFileLeavesAnEmptyWindow) {
     const TTexts messages = Messages();
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages[0], "Не найден файл \r\nstruct_main.txt");
-    // Each object the window looks up is reported once, and only once.
-    for (const char* name : {"tree", "html", "ed_tree_find", "menu_favorite", "menu_sort"})
-        EXPECT_EQ(std::count(messages.begin(), messages.end(), Missing(name)), 1) << name;
+    // The objects the window looks up while it is built are said in one message, each once.
+    const auto lookups = std::count_if(messages.begin(), messages.end(), [](const std::string& m) {
+        return m.find("Не найден контрол") != std::string::npos;
+    });
+    ASSERT_EQ(lookups, 1) << ::testing::PrintToString(messages);
+    const std::string& report = messages.back();
+    EXPECT_EQ(report.rfind("struct_main.txt\r\n", 0), 0u) << report;
+    for (const char* name : {"tree", "html", "ed_tree_find", "menu_favorite", "menu_sort"}) {
+        const std::string line = Missing(name).substr(std::string("struct_main.txt").size());
+        const size_t at = (report + "\r\n").find(line + "\r\n");
+        EXPECT_NE(at, std::string::npos) << name;
+        EXPECT_EQ((report + "\r\n").find(line + "\r\n", at + 1), std::string::npos) << name;
+    }
     Dialogs.Clear();
     RunEverything(*this);
     EXPECT_EQ(Messages(), TTexts{});

@@ -4,12 +4,18 @@
 #include "common/TestSupport.h"
 
 #include "app/CommandLine.h"
+#include "archive/ArchiveWriter.h"
+#include "platform/Codec1251.h"
+#include "platform/HostPath.h"
+#include "platform/MemoryServices.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -61,6 +67,36 @@ TEST(CommandLine, Parsing) {
     }
 }
 
+// Every mistake of the command line is said in the language of the help.
+TEST(CommandLine, MistakesAreSaidInTheLocalesLanguage) {
+    const std::vector<std::vector<std::string>> mistakes = {
+        {"--wobble"},
+        {"--struct"},
+        {"/a", "/b"},
+        {"--print", "a.htm"},
+        {"--pdf", "a.pdf"},
+        {"--html", "x"},
+        {"--print", "a.htm", "--pdf", "a.pdf", "--pages", "x"},
+        {"--print", "a.htm", "--pdf", "a.pdf", "--scale", "1"},
+    };
+    for (const auto& mistake : mistakes) {
+        std::vector<std::string> args{"chitalka"};
+        args.insert(args.end(), mistake.begin(), mistake.end());
+        SCOPED_TRACE(args[1]);
+        const std::string english = ParseCommandLine(args, false).Error;
+        const std::string russian = ParseCommandLine(args, true).Error;
+        EXPECT_FALSE(english.empty());
+        EXPECT_NE(english, russian);
+        // Cyrillic letters take two bytes in UTF-8, starting with 0xD0 or 0xD1.
+        EXPECT_NE(russian.find_first_of("\xD0\xD1"), std::string::npos) << russian;
+    }
+    std::string english, russian;
+    ChooseDiscFolder("/etc/hostname", "/nowhere", "", english, false);
+    ChooseDiscFolder("/etc/hostname", "/nowhere", "", russian, true);
+    EXPECT_EQ(english, "/etc/hostname: neither a disc folder nor its interface.dat");
+    EXPECT_EQ(russian, "/etc/hostname: это не папка диска и не её interface.dat");
+}
+
 // Which folder the reader opens: the one named, the folder of a named interface.dat, or the
 // installed demo disc when the program's folder holds no disc.
 TEST(CommandLine, ChoosingTheDiscFolder) {
@@ -92,6 +128,118 @@ TEST(CommandLine, ChoosingTheDiscFolder) {
         EXPECT_EQ(ChooseDiscFolder(c.Given, c.ProgramFolder, c.Demo, error), c.Folder);
         EXPECT_EQ(!error.empty(), c.Error) << error;
     }
+}
+
+// What keeps a folder from being a disc, in one sentence that names the folder and what is
+// missing there.
+TEST(DiscFolder, TheProblemNamesTheFolderAndWhatIsMissing) {
+    TTempDir dir;
+    dir.Write("loose/struct_main.txt", "[main]\r\ntype=form\r\n");
+    dir.Write("packed/INTERFACE.DAT", BuildArchive({{"struct_main.txt", "[main]", 0}}));
+    dir.Write("empty/notes.txt", "x");
+    dir.Write("badarchive/interface.dat", "not an archive");
+    dir.Write("othercontent/interface.dat", BuildArchive({{"tree2.txt", "a", 0}}));
+    dir.Write("afile", "x");
+    const std::string root = dir.Path().string() + "/";
+    const struct {
+        std::string Folder;
+        bool WholeDisc;
+        std::string English, Russian; // empty: a disc
+    } cases[] = {
+        {root + "loose", true, "", ""},
+        {root + "packed", true, "", ""},
+        {root + "empty", false, "", ""}, // a folder is all that --print and --struct need
+        {root + "empty", true,
+         root + "empty holds no disc: neither interface.dat nor struct_main.txt is there",
+         "В папке «" + root +
+             "empty» нет диска: там нет ни «interface.dat», ни «struct_main.txt»."},
+        {root + "badarchive", true,
+         root + "badarchive holds no disc: its interface.dat cannot be read and there is no "
+                "struct_main.txt beside it",
+         "В папке «" + root +
+             "badarchive» нет диска: её «interface.dat» не читается, а «struct_main.txt» рядом с "
+             "ним нет."},
+        {root + "othercontent", true,
+         root + "othercontent holds no disc: its interface.dat holds no struct_main.txt and "
+                "there is none beside it",
+         "В папке «" + root +
+             "othercontent» нет диска: в её «interface.dat» нет «struct_main.txt», и рядом с ним "
+             "тоже."},
+        {"/no/such/folder", true, "/no/such/folder: no such folder",
+         "Не найдена папка диска «/no/such/folder»."},
+        {"/no/such/folder", false, "/no/such/folder: no such folder",
+         "Не найдена папка диска «/no/such/folder»."},
+        {root + "afile", true, root + "afile: not a folder", "«" + root + "afile» — не папка."},
+    };
+    TRecordedServices services;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Folder);
+        EXPECT_EQ(DiscFolderProblem(c.Folder, c.WholeDisc, false), c.English);
+        EXPECT_EQ(DiscFolderProblem(c.Folder, c.WholeDisc, true), c.Russian);
+    }
+    // The archive layer's own complaint is not a second message.
+    EXPECT_TRUE(services.Dialogs.Entries.empty());
+    SetProgramFolderOverride("");
+}
+
+// A folder without a disc: one message that names it and offers another folder; the reader's
+// choice is checked the same way, until it is a disc or the reader declines.
+TEST(DiscFolder, AnotherFolderIsOfferedUntilOneHoldsADisc) {
+    TTempDir dir;
+    dir.Write("good/struct_main.txt", "[main]\r\ntype=form\r\n");
+    dir.Write("empty/notes.txt", "x");
+    const std::string good = dir.Path().string() + "/good";
+    const std::string empty = dir.Path().string() + "/empty";
+    using TKind = TRecordingDialogs::TKind;
+    const struct {
+        const char* What;
+        std::deque<bool> Confirms;
+        std::deque<std::string> Folders;
+        std::optional<std::string> Result;
+        std::vector<TKind> Asked;
+    } cases[] = {
+        {"declined", {false}, {}, std::nullopt, {TKind::Confirm}},
+        {"no folder chosen", {true}, {""}, std::nullopt, {TKind::Confirm, TKind::Folder}},
+        {"a disc chosen", {true}, {good}, good, {TKind::Confirm, TKind::Folder}},
+        {"another empty folder, then a disc",
+         {true, true},
+         {empty, good},
+         good,
+         {TKind::Confirm, TKind::Folder, TKind::Confirm, TKind::Folder}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TRecordedServices services;
+        services.Dialogs.ConfirmAnswers = c.Confirms;
+        services.Dialogs.FileAnswers = c.Folders;
+        std::ostringstream err;
+        EXPECT_EQ(SettleDiscFolder("/no/such/folder", true, true, false, err), c.Result);
+        EXPECT_EQ(err.str(), "");
+        std::vector<TKind> asked;
+        for (const auto& entry : services.Dialogs.Entries)
+            asked.push_back(entry.Kind);
+        EXPECT_EQ(asked, c.Asked);
+        // The message is Russian whatever the locale, and names the folder.
+        EXPECT_EQ(cp1251::ToUtf8(services.Dialogs.Entries.front().Text),
+                  "Не найдена папка диска «/no/such/folder».\r\n\r\nВыбрать другую папку "
+                  "диска?");
+        if (asked.size() > 2) {
+            EXPECT_NE(cp1251::ToUtf8(services.Dialogs.Entries[2].Text).find(empty + "» нет диска"),
+                      std::string::npos);
+        }
+    }
+    // Without a reader in front of it: one line on the error stream, no dialog.
+    TRecordedServices services;
+    std::ostringstream err;
+    EXPECT_EQ(SettleDiscFolder(empty, true, false, false, err), std::nullopt);
+    EXPECT_EQ(err.str(),
+              "chitalka: " + empty +
+                  " holds no disc: neither interface.dat nor struct_main.txt is there\n");
+    EXPECT_TRUE(services.Dialogs.Entries.empty());
+    std::ostringstream none;
+    EXPECT_EQ(SettleDiscFolder(good, true, false, false, none), good);
+    EXPECT_EQ(none.str(), "");
+    SetProgramFolderOverride("");
 }
 
 TEST(CommandLine, PrintingOptions) {
@@ -162,9 +310,11 @@ TEST(CommandLine, HelpVersionAndMistakesNeedNoDisplay) {
         {"ru_RU.UTF-8", "-v", 0, "chitalka " CHITALKA_VERSION "\n", 1},
         // A mistake: what is wrong, then one line that says where the options are.
         {"C.UTF-8", "--wobble", 1, "chitalka: unknown option: --wobble\nTry 'chitalka --help'", 2},
+        // Under a Russian locale the whole of it is Russian.
         {"ru_RU.UTF-8", "--wobble", 1,
-         "chitalka: unknown option: --wobble\nСписок параметров: chitalka --help\n", 2},
+         "chitalka: неизвестный параметр: --wobble\nСписок параметров: chitalka --help\n", 2},
         {"C.UTF-8", "--disc", 1, "chitalka: --disc needs a value\nTry ", 2},
+        {"ru_RU.UTF-8", "--disc", 1, "chitalka: параметру --disc нужно значение\nСписок ", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Locale + " " + c.Arguments);
@@ -176,6 +326,51 @@ TEST(CommandLine, HelpVersionAndMistakesNeedNoDisplay) {
                       c.Lines)
                 << run.Out;
         }
+    }
+}
+
+// A folder that holds no disc, with no reader in front of the reader (offscreen, or --dump): one
+// line on standard error that names the folder and what is missing there, exit status 1, no
+// window built.
+TEST(DiscFolder, ANonDiscEndsTheUnattendedReaderWithOneLine) {
+    TTempDir dir;
+    dir.Write("empty/notes.txt", "x");
+    const std::string empty = (dir.Path() / "empty").string();
+    const struct {
+        std::string Locale, Arguments, Out;
+    } cases[] = {
+        {"C.UTF-8", "/no/such/folder", "chitalka: /no/such/folder: no such folder\n"},
+        {"C.UTF-8", "--disc /no/such/folder --dump", "chitalka: /no/such/folder: no such folder\n"},
+        {"ru_RU.UTF-8", "/no/such/folder", "chitalka: Не найдена папка диска «/no/such/folder».\n"},
+        {"C.UTF-8", "'" + empty + "' --dump",
+         "chitalka: " + empty +
+             " holds no disc: neither interface.dat nor struct_main.txt is there\n"},
+        {"C.UTF-8", "--disc /no/such/folder --struct s.txt --dump",
+         "chitalka: /no/such/folder: no such folder\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Locale + " " + c.Arguments);
+        const std::string command = "env -u LANGUAGE -u LC_MESSAGES QT_QPA_PLATFORM=offscreen "
+                                    "HOME='" +
+                                    dir.Path().string() + "' XDG_CONFIG_HOME='" +
+                                    dir.Path().string() + "/config' LC_ALL=" + c.Locale + " '" +
+                                    CHITALKA_READER + "' " + c.Arguments + " 2>&1";
+        TRunText run;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[4096];
+            for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+                run.Out.append(buffer, n);
+            const int status = pclose(pipe);
+            run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        EXPECT_EQ(run.Status, 1) << run.Out;
+        // Qt's start-up chatter aside, the one line and nothing else.
+        std::string said;
+        std::istringstream lines(run.Out);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("QStandardPaths:", 0) != 0 && line.rfind("qt.", 0) != 0)
+                said += line + "\n";
+        EXPECT_EQ(said, c.Out);
     }
 }
 

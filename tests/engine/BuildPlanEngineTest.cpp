@@ -50,11 +50,21 @@ TExpected FromPlan(const std::string& file) {
     return expected;
 }
 
+// Each never-placed report of the build as ReportError words it alone (a build says its reports
+// together, one line each, after the structure file's name).
 std::vector<std::string> NoOwnerMessages(const TStructWindow& window) {
     std::vector<std::string> found;
-    for (const std::string& text : window.Messages())
-        if (text.find("Не найден владелец") != std::string::npos)
-            found.push_back(text);
+    for (const std::string& text : window.Messages()) {
+        size_t at = text.find("\r\n");
+        while (at != std::string::npos) {
+            const size_t next = text.find("\r\n", at + 2);
+            const std::string line =
+                text.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
+            if (line.find("Не найден владелец") != std::string::npos)
+                found.push_back(TStructWindow::Report(line));
+            at = next;
+        }
+    }
     return found;
 }
 

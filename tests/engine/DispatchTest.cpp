@@ -245,7 +245,9 @@ TEST(DispatchTest, ClickActionsAndMissingTargets) {
     EXPECT_EQ(w.HandedTexts(), (std::vector<std::string>{"from_button", "from_speed"}));
     EXPECT_EQ(w.Messages(),
               (TMessages{TStructWindow::Report("GetComponent. Не найден контрол: ghost"),
-                         TStructWindow::Report("GetComponent. Не найден контрол: b"),
+                         TStructWindow::Report("GetComponent. Не найден контрол: b (есть объект "
+                                               "этого имени типа \"button\", а нужен "
+                                               "\"sp_button\")"),
                          TStructWindow::Report("GetControl. Не найден контрол: none")}));
 }
 

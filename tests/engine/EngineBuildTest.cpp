@@ -35,6 +35,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScopedValueRollback>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
@@ -170,10 +171,11 @@ TEST_F(Build, SectionsWhoseOwnerNeverComesAreReportedOnceAndSkipped) {
     Make("[main]\ntype=form\n[a]\ntype=button\nmaster=nowhere\n[lbl]\ntype=label\n"
          "[b]\ntype=button\nmaster=lbl\n[c]\ntype=button\nmaster=a\n[ok]\ntype=button\n");
     EXPECT_EQ(Order(), (std::vector<std::string>{"lbl", "ok"}));
+    // All in one message when the build ends.
     EXPECT_EQ(Messages(),
-              (std::vector<std::string>{Report("MakeObject. Не найден владелец nowhere для a"),
-                                        Report("MakeObject. Не найден владелец lbl для b"),
-                                        Report("MakeObject. Не найден владелец a для c")}));
+              (std::vector<std::string>{Report("MakeObject. Не найден владелец nowhere для a\r\n"
+                                               "MakeObject. Не найден владелец lbl для b\r\n"
+                                               "MakeObject. Не найден владелец a для c")}));
 }
 
 TEST_F(Build, AFileWithoutWindowSectionBuildsOntoAPageOfItsOwn) {
@@ -258,10 +260,10 @@ TEST_F(Build, UnknownTypesGoToTheOwnerOrAreReported) {
                              "[doc]\ntype=video\n[t]\ntype=movie\n[n]\ntype=none\n";
     Make(file);
     EXPECT_EQ(Messages(), (std::vector<std::string>{
-                              Report("MakeObject. Объект w имеет неизвестный тип wobble"),
-                              Report("MakeObject. Объект nokind имеет неизвестный тип "),
-                              Report("MakeObject. Объект doc имеет неизвестный тип video"),
-                              Report("MakeObject. Объект t имеет неизвестный тип movie")}));
+                              Report("MakeObject. Объект w имеет неизвестный тип wobble\r\n"
+                                     "MakeObject. Объект nokind имеет неизвестный тип \r\n"
+                                     "MakeObject. Объект doc имеет неизвестный тип video\r\n"
+                                     "MakeObject. Объект t имеет неизвестный тип movie")}));
     EXPECT_TRUE(Engine->AllObjects().empty());
 
     // With the owner's handler installed, the owner sees them and nothing is reported.
@@ -508,14 +510,15 @@ TEST_F(Build, SavedPositionsAreRestoredWhenUsable) {
     const struct {
         const char* Stored;
         QRect Expected;
+        bool Placed; // false: centred when shown
     } cases[] = {
-        {"100;120;400;300;0", QRect(120, 100, 400, 300)},
-        {"100;120;400;300", QRect(120, 100, 400, 300)},
-        {"1;2;3", asWritten},                 // fewer than four fields
-        {"-5000;-5000;400;300;0", asWritten}, // on no screen
-        {"10;10;30;300;0", asWritten},        // too narrow to be a window
-        {"10;10;400;30000;0", asWritten},     // taller than any screen could be
-        {"", asWritten},
+        {"100;120;400;300;0", QRect(120, 100, 400, 300), true},
+        {"100;120;400;300", QRect(120, 100, 400, 300), true},
+        {"1;2;3", asWritten, true},                                // fewer than four fields
+        {"-5000;-5000;400;300;0", QRect(30, 40, 400, 300), false}, // on no screen: centred
+        {"10;10;30;300;0", asWritten, false},    // too narrow to be a window: centred
+        {"10;10;400;30000;0", asWritten, false}, // taller than any screen could be
+        {"", asWritten, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Stored);
@@ -524,6 +527,7 @@ TEST_F(Build, SavedPositionsAreRestoredWhenUsable) {
             Store.WriteString("\\Software\\Test", "pos_struct_test", c.Stored);
         Make(file);
         EXPECT_EQ(Form->geometry(), c.Expected);
+        EXPECT_EQ(Form->Placed, c.Placed);
         EXPECT_TRUE(Messages().empty());
         Engine.reset(); // saves where the window is now
         EXPECT_EQ(Store.ReadString("\\Software\\Test", "pos_struct_test").value_or(""),
@@ -579,9 +583,11 @@ TEST_F(Build, LookupsIgnoreLetterCaseAndReportMisses) {
 
     EXPECT_EQ(Engine->GetControl("nope"), nullptr);
     EXPECT_EQ(Engine->GetButton("lab"), nullptr); // a label is no button
-    EXPECT_EQ(Messages(),
-              (std::vector<std::string>{Report("GetControl. Не найден контрол: nope"),
-                                        Report("GetComponent. Не найден контрол: lab")}));
+    // Outside a build each lookup is said at once; an object of another type is named so.
+    EXPECT_EQ(Messages(), (std::vector<std::string>{
+                              Report("GetControl. Не найден контрол: nope"),
+                              Report("GetComponent. Не найден контрол: lab (есть объект этого "
+                                     "имени типа \"label\", а нужен \"button\")")}));
 
     Dialogs.Clear();
     Engine->ReportErrors = false;
@@ -599,6 +605,88 @@ TEST_F(Build, LookupsIgnoreLetterCaseAndReportMisses) {
     EXPECT_EQ(Engine->FindSpeedButtonByCommand("print", "x"), nullptr);
     EXPECT_EQ(Engine->FindSpeedButtonByCommand("page", "first"), nullptr);
     EXPECT_TRUE(Messages().empty());
+}
+
+// A window that misses many objects while it is built says so once, listing them; lookups after
+// the build are said one by one again.
+TEST_F(Build, ReportsOfABuildAreSaidTogetherWhenItEnds) {
+    File(kFile, "[main]\ntype=form\nsave_pos=1\n[but_x]\ntype=button\n[m]\ntype=pop_menu\n"
+                "caption=a\naction=nil\n[lost]\ntype=label\nmaster=nowhere\n");
+    Form = std::make_unique<TfrmFORM>();
+    Engine = std::make_unique<TSkStract>(Form.get(), kFile);
+    {
+        // The build and the owner's lookups after it, as a window makes them.
+        const TCollectedReports reports(*Engine);
+        Engine->LoadStructure();
+        EXPECT_TRUE(Messages().empty()); // nothing yet: the owner is still looking its objects up
+        Engine->GetControl("html");
+        Engine->GetTree("tree");
+        Engine->GetSpeedButton("but_x");
+        Engine->GetControl("html"); // the same miss twice is one line
+        {
+            const QScopedValueRollback quiet(Engine->ReportErrors, false);
+            Engine->GetControl("optional"); // a miss the caller expects is no report at all
+        }
+    }
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{
+                  Report("MakeObject. Не найден владелец nowhere для lost\r\n"
+                         "WriteReg. Укажите путь в реестре (reg_dat для form)\r\n"
+                         "GetControl. Не найден контрол: html\r\n"
+                         "GetComponent. Не найден контрол: tree\r\n"
+                         "GetComponent. Не найден контрол: but_x (есть объект этого имени типа "
+                         "\"button\", а нужен \"sp_button\")")}));
+    EXPECT_EQ(Dialogs.Entries.size(), 1u);
+
+    // At run time one lookup is one message.
+    Dialogs.Clear();
+    Engine->GetControl("html");
+    Engine->GetControl("tree");
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{Report("GetControl. Не найден контрол: html"),
+                                        Report("GetControl. Не найден контрол: tree")}));
+    // A build with a single report says it as before.
+    Engine.reset(); // says once more that it cannot save its place
+    Dialogs.Clear();
+    Make("[main]\ntype=form\n[lost]\ntype=label\nmaster=nowhere\n");
+    EXPECT_EQ(Messages(), (std::vector<std::string>{
+                              Report("MakeObject. Не найден владелец nowhere для lost")}));
+}
+
+// A saved place is used only where a window can be reached on this machine's screens: its title
+// strip on a screen, its size a window's.
+TEST(SavedPlaces, OnlyPlacesOnAScreenAtAWindowsSizeAreUsable) {
+    const std::vector<QRect> one = {QRect(0, 0, 1366, 768)};
+    const std::vector<QRect> panel = {QRect(0, 28, 1366, 740)}; // a panel along the top
+    const std::vector<QRect> two = {QRect(0, 0, 1366, 768), QRect(1366, 0, 1280, 1024)};
+    const struct {
+        const char* What;
+        QRect Bounds;
+        std::vector<QRect> Screens;
+        bool Usable;
+    } cases[] = {
+        {"inside the screen", QRect(100, 80, 800, 600), one, true},
+        {"the top-left corner", QRect(0, 0, 800, 600), one, true},
+        {"under the top panel", QRect(0, 0, 800, 600), panel, false},
+        {"below the top panel", QRect(0, 28, 800, 600), panel, true},
+        {"bigger than the screen, title on it", QRect(0, 0, 1600, 1200), one, true},
+        {"on the second screen", QRect(1500, 500, 800, 400), two, true},
+        {"between the screens", QRect(1000, 100, 800, 400), two, true},
+        {"below the first screen, beside the second", QRect(100, 900, 800, 400), two, false},
+        {"left of every screen", QRect(-5000, 100, 800, 600), one, false},
+        {"title above the screen", QRect(100, -10, 800, 600), one, false},
+        {"title below the screen", QRect(100, 760, 800, 600), one, false},
+        {"only a corner on the screen", QRect(-780, 100, 800, 600), one, false},
+        {"a hundred pixels of title on the screen", QRect(-700, 100, 800, 600), one, true},
+        {"degenerate: no size", QRect(0, 0, 0, 0), one, false},
+        {"degenerate: a sliver", QRect(100, 100, 30, 600), one, false},
+        {"degenerate: too low", QRect(100, 100, 600, 20), one, false},
+        {"absurdly large", QRect(0, 0, 400, 30000), one, false},
+        {"no screens known", QRect(-5000, -5000, 800, 600), {}, true},
+        {"no screens known, degenerate", QRect(10, 10, 10, 10), {}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UsableSavedBounds(c.Bounds, c.Screens), c.Usable) << c.What;
 }
 
 // ---- ownership ----

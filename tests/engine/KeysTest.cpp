@@ -371,12 +371,13 @@ TEST(KeysTest, ObjectNameKeysReportMissingObjects) {
                                  "[e]\ntype=edit_box\nmin_link=nobox\n");
     EXPECT_EQ(w.Find<TSkSpeedButton>("sb")->DropMenu(), nullptr);
     EXPECT_EQ(w.Find<TSkEditBox>("e")->MinLink, nullptr);
-    EXPECT_EQ(w.Messages(),
-              (TMessages{TStructWindow::Report("GetComponent. Не найден контрол: nomenu"),
-                         TStructWindow::Report("GetComponent. Не найден контрол: tree1"),
-                         TStructWindow::Report("GetComponent. Не найден контрол: tree2"),
-                         TStructWindow::Report("GetComponent. Не найден контрол: html1"),
-                         TStructWindow::Report("GetComponent. Не найден контрол: nobox")}));
+    // In one message, when the build ends.
+    EXPECT_EQ(
+        w.Messages(),
+        (TMessages{TStructWindow::Reports(
+            {"GetComponent. Не найден контрол: nomenu", "GetComponent. Не найден контрол: tree1",
+             "GetComponent. Не найден контрол: tree2", "GetComponent. Не найден контрол: html1",
+             "GetComponent. Не найден контрол: nobox"})}));
 }
 
 TEST(KeysTest, MinLinkTakesOnlyANumberOnlyBox) {

@@ -83,6 +83,13 @@ public:
     static std::string Report(const std::string& utf8) {
         return std::string(kFile) + "\r\n" + utf8;
     }
+    // The reports of one build, said together when it ends, one line each.
+    static std::string Reports(const std::vector<std::string>& utf8) {
+        std::string text = kFile;
+        for (const std::string& line : utf8)
+            text += "\r\n" + line;
+        return text;
+    }
 
     struct TPopup {
         QMenu* Menu;

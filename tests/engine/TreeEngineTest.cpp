@@ -467,8 +467,8 @@ TEST(TreeEngineTest, TreeButtonKeysOfTheTreeAndOfTheButtons) {
     EXPECT_EQ(tree->NextButton, w.Find<TSkSpeedButton>("n"));
     EXPECT_EQ(tree->PrevButton, w.Find<TSkSpeedButton>("q"));
     EXPECT_EQ(w.Messages(),
-              (TMessages{TStructWindow::Report("GetComponent. Не найден контрол: nobutton"),
-                         TStructWindow::Report("GetComponent. Не найден контрол: notree")}));
+              (TMessages{TStructWindow::Reports({"GetComponent. Не найден контрол: nobutton",
+                                                 "GetComponent. Не найден контрол: notree"})}));
 }
 
 TEST(TreeEngineTest, CheckableTreeKeys) {

@@ -29,7 +29,7 @@ for file in bin/chitalka bin/chitalka-disc \
     share/man/man1/chitalka.1.gz share/man/man1/chitalka-disc.1.gz \
     share/chitalka/translations/qtbase_ru.qm \
     lib/chitalka/players/chitalka-flash.so share/chitalka/flash/player.html \
-    share/chitalka/flash/ruffle.js share/chitalka/flash/host.swf; do
+    share/chitalka/flash/ruffle.js share/chitalka/flash/host.swf share/doc/chitalka/copyright; do
     [ -s "$usr/$file" ] || fail "not installed: /usr/$file"
 done
 for program in bin/chitalka bin/chitalka-disc lib/chitalka/players/chitalka-flash.so; do
@@ -47,6 +47,34 @@ fi
 if [ -n "$(find "$root/dest" -mindepth 1 -maxdepth 1 ! -name usr)" ]; then
     fail "installed outside /usr: $(ls "$root/dest")"
 fi
+# The copyright file: Debian's machine-readable format, readable by all, every licence it names
+# spelt out, the Flash emulator's licence as its own package gives it.
+copyright="$usr/share/doc/chitalka/copyright"
+head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not in the machine-readable format"
+[ "$(stat -c %a "$copyright")" = 644 ] || fail "the copyright file's mode is $(stat -c %a "$copyright")"
+python3 - "$copyright" <<'PYTHON' || fail "copyright file"
+import re, sys
+text = open(sys.argv[1], encoding="utf-8").read()
+named = set()
+for paragraph in text.split("\n\n"):
+    match = re.search(r"^License: (.+)$", paragraph, re.M)
+    if match and paragraph.startswith("Files:"):
+        for part in re.split(r" or | and ", match.group(1)):
+            named.add(part.strip())
+given = set(re.findall(r"^License: (.+)\n ", text, re.M))
+if named - given:
+    sys.exit("licences named but not given: %s" % sorted(named - given))
+if "License: MIT or Apache-2.0" not in text:
+    sys.exit("the Flash emulator's licence is not MIT or Apache-2.0")
+PYTHON
+emulator="$build/src/flashweb/emulator/node_modules/@ruffle-rs/ruffle/package.json"
+if [ -f "$emulator" ]; then
+    licence="$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["license"])' "$emulator")"
+    [ "$licence" = "(MIT OR Apache-2.0)" ] ||
+        fail "the Flash emulator's package now says its licence is $licence: update data/copyright"
+fi
+
 for page in chitalka chitalka-disc; do
     gzip -dc "$usr/share/man/man1/$page.1.gz" | head -n 1 | grep -q '^\.TH ' ||
         fail "$page.1.gz is not a manual page"

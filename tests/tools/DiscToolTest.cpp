@@ -532,8 +532,9 @@ TEST_F(DiscToolTest, HelpVersionAndUnknownOptions) {
          "ru_RU.UTF-8",
          1,
          "",
-         "chitalka-disc: unknown option \"--frob\"\nСписок команд и параметров: chitalka-disc "
-         "--help\n"},
+         "chitalka-disc: неизвестный параметр \"--frob\"\nСписок команд и параметров: "
+         "chitalka-disc --help\n"},
+        {{"check"}, "ru_RU.UTF-8", 2, "", "Запуск: chitalka-disc check DISC\n"},
     };
     for (const auto& c : cases) {
         const TResult r = Run(c.Args, c.Locale);
@@ -545,6 +546,11 @@ TEST_F(DiscToolTest, HelpVersionAndUnknownOptions) {
         else
             EXPECT_EQ(r.Err, c.Err);
     }
+    // An unknown command is said in the same language as the list that follows it.
+    const TResult unknown = Run({"frob"}, "ru_RU.UTF-8");
+    EXPECT_EQ(unknown.Status, 2);
+    EXPECT_EQ(unknown.Err.rfind("chitalka-disc: неизвестная команда \"frob\"\nЗапуск: ", 0), 0u)
+        << unknown.Err;
     // Every command's summary is in the Russian text too.
     const TResult russian = Run({"--help"}, "ru_RU.UTF-8");
     for (const char* command : {"pack", "list", "cat", "extract", "verify", "check", "tokens"})
@@ -746,6 +752,33 @@ TEST_F(DiscToolTest, CheckReportsEachFaultOnce) {
         "essays\\orphan.htm: no tree reaches this essay",
     };
     EXPECT_EQ(lines, expected);
+    // Under a Russian locale the same faults in the same order, each where it stood, said in
+    // Russian; the summary too.
+    const TResult russian = Run({"check", Path(disc)}, "ru_RU.UTF-8");
+    EXPECT_EQ(russian.Status, 1) << russian.Err;
+    auto russianLines = Lines(russian.Out);
+    ASSERT_EQ(russianLines.size(), expected.size() + 1) << russian.Out;
+    EXPECT_EQ(russianLines.back(), "23 ошибки; проверено: 2 файла структуры, 1 файл дерева, "
+                                   "3 очерка, 12 ссылок");
+    russianLines.pop_back();
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const std::string where = expected[i].substr(0, expected[i].find(": "));
+        EXPECT_EQ(russianLines[i].substr(0, where.size() + 2), where + ": ") << russianLines[i];
+        EXPECT_NE(russianLines[i], expected[i]);
+    }
+    for (const char* line :
+         {"struct_main.txt [menu_x] action: команда \"load_tree\": на диске нет файла дерева "
+          "\"tree_gone.txt\"",
+          "struct_main.txt [title] captoin: тип \"label\" не знает такого ключа",
+          "struct_main.txt [tree] but_next: \"title\" имеет тип \"label\", а не \"sp_button\"",
+          "struct_main.txt [keys] k2: команда \"menu_show\": \"title\" имеет тип \"label\", а не "
+          "\"button\" или \"sp_button\"",
+          "essays\\a.htm: ссылка \"b.htm#nope\": нет якоря \"nope\" в essays\\b.htm",
+          "tree2.txt:2: на диске нет документа \"essays\\gone.htm\"",
+          "essays\\orphan.htm: ни одно дерево не ведёт к этому очерку"})
+        EXPECT_NE(std::find(russianLines.begin(), russianLines.end(), line), russianLines.end())
+            << line << "\n"
+            << russian.Out;
     // The same disc packed into an archive beside nothing else gives the same report.
     fs::create_directories(Path("packed"));
     const TResult pack = Run({"pack", Path(disc), Path("packed/interface.dat")});
@@ -768,6 +801,12 @@ TEST_F(DiscToolTest, CheckUsage) {
     const TResult empty = Run({"check", Path("empty")});
     EXPECT_EQ(empty.Status, 0) << empty.Out;
     EXPECT_TRUE(Contains(empty.Out, "clean: 0 structure files")) << empty.Out;
+    const TResult russianEmpty = Run({"check", Path("empty")}, "ru_RU.UTF-8");
+    EXPECT_EQ(russianEmpty.Out, "ошибок нет; проверено: 0 файлов структуры, 0 файлов деревьев, "
+                                "0 очерков, 0 ссылок\n");
+    const TResult russianMissing = Run({"check", Path("no-such-folder")}, "ru_RU.UTF-8");
+    EXPECT_EQ(russianMissing.Status, 2);
+    EXPECT_TRUE(Contains(russianMissing.Err, ": это не папка")) << russianMissing.Err;
 }
 
 // check: whatever bytes a disc's files hold, the check ends with a report, never a crash.

@@ -7,13 +7,16 @@
 #include "check/DiscCheck.h"
 #include "platform/Codec1251.h"
 #include "platform/HostPath.h"
+#include "platform/Language.h"
 
 #include <iostream>
 
 int CheckCommand(const TDiscArgs& args) {
     if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
         return CommandUsage("check");
-    const std::optional<std::string> disc = DiscFolderArgument(args[0]);
+    // The report speaks the language of the help: Russian under a Russian locale.
+    const bool russian = RussianMessages();
+    const std::optional<std::string> disc = DiscFolderArgument(args[0], russian);
     if (!disc)
         return kExitUsage;
     const std::string& folder = *disc;
@@ -21,26 +24,20 @@ int CheckCommand(const TDiscArgs& args) {
     SetProgramFolderOverride(FromHostPath(folder));
     const bool hasArchive = ResolveHostFile(ProgramDir() + "interface.dat").has_value();
     if (!OpenArchive("interface.dat") && hasArchive) {
-        ReportError(folder + "/interface.dat: the reader cannot open this archive");
+        ReportError(folder + (russian ? "/interface.dat: читалка не может открыть этот архив"
+                                      : "/interface.dat: the reader cannot open this archive"));
         return kExitUsage;
     }
-    const TDiscCheck check = CheckDisc();
+    const TDiscCheck check = CheckDisc(russian);
     CloseArchive();
 
     for (const TDiscFault& fault : check.Faults)
         std::cout << cp1251::ToUtf8(fault.Line()) << '\n';
-    const std::string figures = std::to_string(check.StructureFiles) + " structure files, " +
-                                std::to_string(check.TreeFiles) + " tree files, " +
-                                std::to_string(check.Essays) + " essays, " +
-                                std::to_string(check.Links) + " links";
-    if (check.Faults.empty())
-        std::cout << "clean: " << figures << '\n';
-    else
-        std::cout << check.Faults.size() << (check.Faults.size() == 1 ? " fault" : " faults")
-                  << " in " << figures << '\n';
+    std::cout << CheckSummary(check, russian) << '\n';
     std::cout.flush();
     if (!std::cout) {
-        ReportError("cannot write to standard output");
+        ReportError(russian ? "не удаётся писать в стандартный вывод"
+                            : "cannot write to standard output");
         return kExitUsage;
     }
     return check.Faults.empty() ? kExitOk : kExitFailure;

@@ -127,19 +127,21 @@ void ReportError(const std::string& utf8) {
 int CommandUsage(std::string_view command) {
     for (const auto& c : DiscCommands())
         if (c.Name == command)
-            std::cerr << "usage: chitalka-disc " << c.Name << ' ' << c.Arguments << '\n';
+            std::cerr << (RussianMessages() ? "Запуск: chitalka-disc " : "usage: chitalka-disc ")
+                      << c.Name << ' ' << c.Arguments << '\n';
     return kExitUsage;
 }
 
-std::optional<std::string> DiscFolderArgument(const std::string& argument) {
+std::optional<std::string> DiscFolderArgument(const std::string& argument, bool russian) {
     std::error_code ec;
     const std::string folder = fs::absolute(argument, ec).lexically_normal().string();
     if (ec || !fs::is_directory(folder, ec)) {
-        ReportError(argument + ": not a folder");
+        ReportError(argument + (russian ? ": это не папка" : ": not a folder"));
         return std::nullopt;
     }
     if (!cp1251::Utf8Representable(folder)) {
-        ReportError(folder + ": the reader cannot name this path in Windows-1251");
+        ReportError(folder + (russian ? ": читалка не может записать этот путь в Windows-1251"
+                                      : ": the reader cannot name this path in Windows-1251"));
         return std::nullopt;
     }
     return folder;
@@ -223,7 +225,7 @@ int RunDisc(const TDiscArgs& args) {
     }
     // An option the tool does not know: one line that says where the list is.
     if (args[0].size() > 1 && args[0][0] == '-') {
-        ReportError("unknown option " + Quoted(args[0]));
+        ReportError((russian ? "неизвестный параметр " : "unknown option ") + Quoted(args[0]));
         std::cerr << (russian ? "Список команд и параметров: chitalka-disc --help\n"
                               : "Try 'chitalka-disc --help' for the list of commands.\n");
         return kExitFailure;
@@ -240,7 +242,7 @@ int RunDisc(const TDiscArgs& args) {
         }
         return command.Run(rest);
     }
-    ReportError("unknown command " + Quoted(args[0]));
+    ReportError((russian ? "неизвестная команда " : "unknown command ") + Quoted(args[0]));
     std::cerr << DiscUsage(russian);
     return kExitUsage;
 }

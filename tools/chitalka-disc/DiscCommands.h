@@ -49,8 +49,9 @@ void ReportError(const std::string& utf8);
 int CommandUsage(std::string_view command);
 
 // A disc folder named on the command line, made absolute, as the reader would name it (Windows-1251
-// representable); none, with one line on standard error, when it is no such folder.
-std::optional<std::string> DiscFolderArgument(const std::string& argument);
+// representable); none, with one line on standard error (Russian or English), when it is no
+// such folder.
+std::optional<std::string> DiscFolderArgument(const std::string& argument, bool russian = false);
 
 // An archive file opened for reading with its directory scanned, as the reader would scan it.
 class TArchiveFile {
