@@ -2,6 +2,7 @@
 
 #include "archive/Archive.h"
 #include "archive/DiscFiles.h"
+#include "archive/TextEncoding.h"
 #include "archive/Utils.h"
 #include "document/DocumentNames.h"
 #include "document/PaddedPicture.h"
@@ -436,7 +437,8 @@ void THtmlDocumentBuilder::LoadFile(THtmlDocument& document, const std::string& 
                 AttributeName(full) + "\"></body></html>";
     } else {
         TPack pack(full);
-        bytes = std::move(pack.Content());
+        // Pages saved as UTF-8 or KOI8-R are taken in as the Windows-1251 the system reads.
+        bytes = EssayAsWindows1251(std::move(pack.Content()));
     }
     if (bytes.size() > kMaxDocumentBytes)
         throw EInOutError(Ru("Документ слишком велик для показа (больше 8 МБ): ") + full);
