@@ -805,7 +805,8 @@ void TDiscChecker::CheckSkin(const std::string& skinName) {
         // Named from the skin file's own folder.
         std::string joined =
             IsAbsolutePath(picture) ? picture : paths::FolderOf(skinName) + picture;
-        std::replace(joined.begin(), joined.end(), '/', '\\');
+        // An absolute name's root stays as written: "/" is what makes it absolute here.
+        std::replace(joined.begin() + (IsAbsolutePath(joined) ? 1 : 0), joined.end(), '/', '\\');
         const std::string full = paths::FoldDotSteps(joined);
         ++Result.Links;
         if (!PackFileExists(full))
