@@ -259,7 +259,10 @@ std::string EssayAsWindows1251(std::string bytes) {
     case TCharset::Utf8:
         for (size_t i = 0; i < text.size();) {
             const char32_t code = NextUtf8(text, i);
-            AppendAs1251(out, code == kBad ? kReplacement : code);
+            if (code == kBad)
+                out += '?'; // one byte for one: a malformed page never grows eightfold
+            else
+                AppendAs1251(out, code);
         }
         break;
     case TCharset::Koi8r: {
@@ -287,10 +290,13 @@ std::string EssayAsWindows1251(std::string bytes) {
                     continue;
                 }
             }
-            AppendAs1251(out, first >= 0xD800 && first <= 0xDFFF ? kReplacement : first);
+            if (first >= 0xD800 && first <= 0xDFFF)
+                out += '?'; // half a pair
+            else
+                AppendAs1251(out, first);
         }
         if (i < text.size())
-            AppendAs1251(out, kReplacement); // an odd byte at the end
+            out += '?'; // an odd byte at the end
         break;
     }
     case TCharset::Windows1251:

@@ -27,7 +27,9 @@ const char* CharsetName(TCharset charset);
 
 // The essay in Windows-1251: unchanged when it is Windows-1251 already, else converted with every
 // character the code page lacks written as a numeric character reference ("&#8800;"), so a view
-// still shows it exactly, and bytes that are no character of the encoding as "&#65533;".
+// still shows it exactly (the search's parser reads such a reference by its own rule), and each
+// byte that is no part of a well-formed UTF-8 character as "?", as the code page's own converter
+// does.
 std::string EssayAsWindows1251(std::string bytes);
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";

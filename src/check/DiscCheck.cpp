@@ -753,8 +753,8 @@ void TDiscChecker::CheckEssayEncoding(const std::string& where, std::string_view
                                      : "declares charset " + Quoted(charset.Declared);
         Fault(where, said + " but is not UTF-8 (a malformed byte at offset " +
                          std::to_string(scan.FirstBad) +
-                         "): the reader shows a replacement mark for such bytes; save it as "
-                         "UTF-8, or declare the charset it is saved in");
+                         "): the reader shows \"?\" for such bytes; save it as UTF-8, or "
+                         "declare the charset it is saved in");
         return;
     }
     if (LooksLikeUtf8Cyrillic(bytes)) {

@@ -437,11 +437,12 @@ void THtmlDocumentBuilder::LoadFile(THtmlDocument& document, const std::string& 
                 AttributeName(full) + "\"></body></html>";
     } else {
         TPack pack(full);
-        // Pages saved as UTF-8 or KOI8-R are taken in as the Windows-1251 the system reads.
-        bytes = EssayAsWindows1251(std::move(pack.Content()));
+        bytes = std::move(pack.Content());
     }
     if (bytes.size() > kMaxDocumentBytes)
         throw EInOutError(Ru("Документ слишком велик для показа (больше 8 МБ): ") + full);
+    // A page saved as UTF-8 or KOI8-R is taken in as the Windows-1251 the system reads.
+    bytes = EssayAsWindows1251(std::move(bytes));
     document.SetPage(full, FolderOf(full), bytes);
 }
 

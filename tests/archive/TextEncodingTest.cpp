@@ -76,14 +76,14 @@ TEST(EssayCharset, ConvertedToWindows1251WithReferencesForTheRest) {
         {"UTF-8 by BOM, the BOM dropped", kBom + "<p>Лес</p>", W("<p>Лес</p>")},
         {"characters the code page lacks as references", meta + "<p>a≠b 中 😀</p>",
          W(meta) + "<p>a&#8800;b &#20013; &#128512;</p>"},
-        {"malformed bytes as the replacement character", meta + "<p>\xC0\xAF \xE2\x82 x\xFF</p>",
-         meta + "<p>&#65533;&#65533; &#65533;&#65533; x&#65533;</p>"},
-        {"truncated at the end", meta + "\xD0", meta + "&#65533;"},
+        {"malformed bytes as \"?\"", meta + "<p>\xC0\xAF \xE2\x82 x\xFF</p>",
+         meta + "<p>?? ?? x?</p>"},
+        {"truncated at the end", meta + "\xD0", meta + "?"},
         {"KOI8-R", "<meta charset=koi8-r>" + kKoi8Privet + " \x9C", // 0x9C: a degree sign
          "<meta charset=koi8-r>" + W("Привет °")},
         {"UTF-16 LE with a surrogate pair", "\xFF\xFE\x1F\x04>\x00=\xD8\x00\xDE"s,
          W("П>&#128512;")},
-        {"UTF-16 BE, an odd byte left", "\xFE\xFF\x04\x1F\x00"s, W("П") + "&#65533;"},
+        {"UTF-16 BE, an odd byte left", "\xFE\xFF\x04\x1F\x00"s, W("П?")},
         {"unknown label left as it is", "<meta charset=latin1>\xE9", "<meta charset=latin1>\xE9"},
     };
     for (const auto& c : cases)

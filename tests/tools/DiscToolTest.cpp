@@ -869,8 +869,8 @@ TEST_F(DiscToolTest, CheckNamesEncodingsAndThePicturesOfSkinsAndStyleSheets) {
         "essays\\bad.htm: declares charset \"utf-8\" but is not UTF-8 (a malformed byte at "
         "offset " +
             std::to_string(badEssay.find('<', 22) + 3) +
-            "): the reader shows a replacement mark for such bytes; save it as UTF-8, or declare "
-            "the charset it is saved in",
+            "): the reader shows \"?\" for such bytes; save it as UTF-8, or declare the "
+            "charset it is saved in",
         "essays\\nodecl.htm: UTF-8 text that declares no charset: the reader reads it as "
         "Windows-1251 and its Russian text comes out garbled; add <meta charset=\"utf-8\"> to its "
         "head, or save it as Windows-1251",
@@ -914,4 +914,10 @@ TEST_F(DiscToolTest, SearchFindsEssaysSavedAsUtf8) {
     const TResult r = Run({"search", Path("u"), "тихая РЕКА"});
     EXPECT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Out, "utf8.htm\tЮникод\n");
+    // tokens shows the text the search reads, a character without a Windows-1251 form as the
+    // byte its reference gives (U+4E2D: "-").
+    Dir.Write("u/tokens.htm", "<meta charset=\"utf-8\"><p>Река 中</p>");
+    const TResult tokens = Run({"tokens", Path("u/tokens.htm")});
+    EXPECT_EQ(tokens.Status, 0) << tokens.Err;
+    EXPECT_TRUE(Contains(tokens.Out, "OnText\tРека -\n")) << tokens.Out;
 }
