@@ -183,7 +183,8 @@ private:
     void CheckEssay(const std::string& name);
     void CheckTreeFile(const TTree& tree);
     void CheckIndex();
-    // A structure, tree or index file read as Windows-1251 or, with a byte order mark, UTF-8.
+    // A structure, tree, list or index file read as Windows-1251 or, with a byte order mark,
+    // UTF-8.
     void CheckListEncoding(const std::string& where, std::string_view bytes);
     void CheckEssayEncoding(const std::string& where, std::string_view bytes);
     // Pictures a skin file names, and those a style sheet names by url(); each file once.
@@ -205,6 +206,7 @@ private:
     std::unordered_set<std::string> Reached;              // name keys of the documents trees list
     std::map<std::string, std::set<std::string>> Anchors; // by name key
     std::unordered_set<std::string> SkinsSeen;            // name keys
+    std::unordered_set<std::string> ListsSeen;            // name keys
     std::unordered_set<std::string> SheetsSeen;           // name keys
 };
 
@@ -298,20 +300,28 @@ void TDiscChecker::CheckFile(const std::string& where, TValueKind kind, const st
     case TValueKind::Picture:
         onDisc(value, "no picture ");
         break;
+    case TValueKind::ListFile:
+    case TValueKind::PictureList:
+    case TValueKind::TableFile:
+        if (!value.empty() && onDisc(value, "no file ") && ListsSeen.insert(NameKey(value)).second)
+            CheckListEncoding(DiscName(value), TPack(value).View());
+        break;
     case TValueKind::ControlSkin:
         if (const std::string skin = Field(value, 1, "*");
             !skin.empty() && onDisc(skin, "no skin file "))
             CheckSkin(skin);
         break;
-    case TValueKind::WindowSkin:
+    case TValueKind::WindowSkin: {
         // Named relative to the disc's folder, a leading "\" ignored.
-        if (const std::string skin = Field(value, 0, "*"); skin.empty()) {
-        } else if (!PackFileExists(ProgramPath(skin))) {
-            Fault(where, prefix + "no skin file " + Quoted(skin) + " on the disc");
-        } else {
+        const std::string skin = Field(value, 0, "*");
+        if (skin.empty())
+            break;
+        if (PackFileExists(ProgramPath(skin)))
             CheckSkin(ProgramPath(skin));
-        }
+        else
+            Fault(where, prefix + "no skin file " + Quoted(skin) + " on the disc");
         break;
+    }
     case TValueKind::Splash:
         onDisk(Field(value, 0, "*"));
         break;

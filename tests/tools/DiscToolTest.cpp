@@ -812,7 +812,9 @@ TEST_F(DiscToolTest, CheckNamesEncodingsAndThePicturesOfSkinsAndStyleSheets) {
     const std::string bom = "\xEF\xBB\xBF";
     const std::string badStructure = bom + "[b]\r\ntype=form\r\ncaption=\xFF\r\n";
     Dir.Write(disc + "struct_b.txt", badStructure);
-    Dir.Write(disc + "struct_main.txt", "[main]\r\ntype=form\r\nskin=skins\\warm.skin*main\r\n");
+    Dir.Write(disc + "struct_main.txt", "[main]\r\ntype=form\r\nskin=skins\\warm.skin*main\r\n"
+                                        "[list]\r\ntype=list_box\r\nload=list.txt\r\n");
+    Dir.Write(disc + "list.txt", "Первый\r\nВторой\r\n");                       // UTF-8, no BOM
     Dir.Write(disc + "struct_u.txt", "[u]\r\ntype=form\r\ncaption=Очерки\r\n"); // UTF-8, no BOM
     Dir.Write(disc + "skins/warm.skin", "[pictures]\r\ntitle = title.png\r\n"
                                         "paper = ..\\shared\\paper.jpg\r\n[style]\r\n"
@@ -853,7 +855,7 @@ TEST_F(DiscToolTest, CheckNamesEncodingsAndThePicturesOfSkinsAndStyleSheets) {
     EXPECT_EQ(r.Status, 1) << r.Err;
     auto lines = Lines(r.Out);
     ASSERT_FALSE(lines.empty());
-    EXPECT_TRUE(Contains(lines.back(), "13 faults in 3 structure files, 1 tree files, 7 essays"))
+    EXPECT_TRUE(Contains(lines.back(), "14 faults in 3 structure files, 1 tree files, 7 essays"))
         << lines.back();
     lines.pop_back();
     const std::string noBom = ": saved as UTF-8 without a byte order mark: the reader reads it as "
@@ -865,6 +867,7 @@ TEST_F(DiscToolTest, CheckNamesEncodingsAndThePicturesOfSkinsAndStyleSheets) {
             std::to_string(badStructure.find('\xFF')) +
             "): the reader reads \"?\" there; save it as UTF-8 throughout",
         "skins\\warm.skin:3: picture \"paper\": no file \"shared\\paper.jpg\" on the disc",
+        "list.txt" + noBom,
         "struct_u.txt" + noBom,
         "essays\\bad.htm: declares charset \"utf-8\" but is not UTF-8 (a malformed byte at "
         "offset " +
@@ -897,6 +900,7 @@ TEST_F(DiscToolTest, CheckNamesEncodingsAndThePicturesOfSkinsAndStyleSheets) {
     Dir.Write(disc + "essays/said1251.htm", "<meta charset=\"utf-8\"><p>Очерк</p>");
     Dir.Write(disc + "essays/unknown.htm", "<meta charset=\"koi8-r\"><p>\xBE</p>");
     Dir.Write(disc + "tree2.txt", bom + tree);
+    Dir.Write(disc + "list.txt", W("Первый\r\nВторой\r\n"));
     Dir.Write(disc + "file.ind", bom + "essays\\utf8.htm#;#Юникод\r\n");
     const TResult fixed = Run({"check", Path(disc)});
     EXPECT_TRUE(Contains(Lines(fixed.Out).back(), "5 faults in 3 structure files")) << fixed.Out;
