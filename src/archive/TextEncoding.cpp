@@ -249,6 +249,8 @@ TEssayCharset DetectEssayCharset(std::string_view bytes) {
 }
 
 std::string EssayAsWindows1251(std::string bytes) {
+    if (bytes.size() > kMaxConvertedEssayBytes)
+        return bytes;
     const TEssayCharset charset = DetectEssayCharset(bytes);
     if (charset.Charset == TCharset::Windows1251)
         return bytes;

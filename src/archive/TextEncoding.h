@@ -30,6 +30,9 @@ const char* CharsetName(TCharset charset);
 // still shows it exactly (the search's parser reads such a reference by its own rule), and each
 // byte that is no part of a well-formed UTF-8 character as "?", as the code page's own converter
 // does.
+// References make a page longer (a KOI8-R box-drawing line up to seven times), so a page past
+// kMaxConvertedEssayBytes, far more than a view shows, is left as it is.
+constexpr size_t kMaxConvertedEssayBytes = 32 * 1024 * 1024;
 std::string EssayAsWindows1251(std::string bytes);
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
