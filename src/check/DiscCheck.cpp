@@ -300,28 +300,15 @@ void TDiscChecker::CheckFile(const std::string& where, TValueKind kind, const st
     case TValueKind::Picture:
         onDisc(value, "no picture ");
         break;
-    case TValueKind::ListFile:
-    case TValueKind::PictureList:
-    case TValueKind::TableFile:
-        if (!value.empty() && onDisc(value, "no file ") && ListsSeen.insert(NameKey(value)).second)
-            CheckListEncoding(DiscName(value), TPack(value).View());
-        break;
     case TValueKind::ControlSkin:
-        if (const std::string skin = Field(value, 1, "*");
-            !skin.empty() && onDisc(skin, "no skin file "))
-            CheckSkin(skin);
+        onDisc(Field(value, 1, "*"), "no skin file ");
         break;
-    case TValueKind::WindowSkin: {
+    case TValueKind::WindowSkin:
         // Named relative to the disc's folder, a leading "\" ignored.
-        const std::string skin = Field(value, 0, "*");
-        if (skin.empty())
-            break;
-        if (PackFileExists(ProgramPath(skin)))
-            CheckSkin(ProgramPath(skin));
-        else
+        if (const std::string skin = Field(value, 0, "*");
+            !skin.empty() && !PackFileExists(ProgramPath(skin)))
             Fault(where, prefix + "no skin file " + Quoted(skin) + " on the disc");
         break;
-    }
     case TValueKind::Splash:
         onDisk(Field(value, 0, "*"));
         break;
@@ -332,6 +319,21 @@ void TDiscChecker::CheckFile(const std::string& where, TValueKind kind, const st
         onDisc(value, "no file ");
         break;
     }
+    // What the files found hold: a skin's pictures, a list's encoding.
+    std::string found;
+    if (kind == TValueKind::ControlSkin)
+        found = Field(value, 1, "*");
+    else if (kind == TValueKind::WindowSkin && !Field(value, 0, "*").empty())
+        found = ProgramPath(Field(value, 0, "*"));
+    else if (kind == TValueKind::ListFile || kind == TValueKind::PictureList ||
+             kind == TValueKind::TableFile)
+        found = value;
+    if (found.empty() || !PackFileExists(found))
+        return;
+    if (kind == TValueKind::ControlSkin || kind == TValueKind::WindowSkin)
+        CheckSkin(found);
+    else if (ListsSeen.insert(NameKey(found)).second)
+        CheckListEncoding(DiscName(found), TPack(found).View());
 }
 
 void TDiscChecker::CheckDocument(const std::string& where, const std::string& value,
