@@ -2,6 +2,7 @@
 
 #include "archive/Archive.h"
 #include "archive/ResourceLoaders.h"
+#include "archive/TextEncoding.h"
 #include "platform/Codec1251.h"
 
 namespace {
@@ -38,6 +39,9 @@ TPakIniFile TPakIniFile::FromBytes(std::string_view bytes) {
 void TPakIniFile::LoadFromBytes(std::string_view bytes) {
     SectionList.clear();
     Index.clear();
+    const std::optional<std::string> converted = ListTextAsWindows1251(bytes);
+    if (converted)
+        bytes = *converted;
     ForEachTextLine(bytes, [this](std::string_view raw) {
         const std::string_view line = TrimView(raw);
         if (line.empty() || line.front() == ';')

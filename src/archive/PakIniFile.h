@@ -8,7 +8,8 @@
 // first); lines before the first section are ignored; a line with "=" is a key line split at the
 // first "=" (key and value trimmed); any other line is kept as a bare line. Section names and keys
 // are compared without regard to case (Windows-1251 rules, Cyrillic included); values keep theirs;
-// a repeated key in a section: lookups find the first.
+// a repeated key in a section: lookups find the first. A file that starts with a UTF-8 byte order
+// mark is UTF-8 and is read as its Windows-1251 text (archive/TextEncoding.h).
 
 #include "archive/Utils.h"
 

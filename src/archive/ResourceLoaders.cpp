@@ -3,10 +3,14 @@
 #include "archive/Archive.h"
 #include "archive/BmpCodec.h"
 #include "archive/JpegCodec.h"
+#include "archive/TextEncoding.h"
 #include "platform/PathNames.h"
 
 TStrings TextLines(std::string_view bytes) {
     TStrings lines;
+    const std::optional<std::string> converted = ListTextAsWindows1251(bytes);
+    if (converted)
+        bytes = *converted;
     ForEachTextLine(bytes, [&lines](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }

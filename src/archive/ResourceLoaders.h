@@ -26,11 +26,12 @@ template <typename TLineFn> void ForEachTextLine(std::string_view bytes, TLineFn
     }
 }
 
-// The lines of a text, as ForEachTextLine splits it.
+// The lines of a text, as ForEachTextLine splits it; a text that starts with a UTF-8 byte order
+// mark is UTF-8 and its lines come in Windows-1251 (archive/TextEncoding.h).
 TStrings TextLines(std::string_view bytes);
 
-// One item per line of the entry (lines unchanged, up to the first NUL). A missing name has shown
-// the "not found" message and gives an empty list.
+// One item per line of the entry, as TextLines gives them (up to the first NUL). A missing name has
+// shown the "not found" message and gives an empty list.
 TStrings LoadPackStrings(const std::string& name);
 
 // The picture of the entry: a name whose extension (from the last ".", letter case ignored) is

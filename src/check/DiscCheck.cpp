@@ -4,11 +4,13 @@
 #include "archive/DiscFiles.h"
 #include "archive/PakIniFile.h"
 #include "archive/ResourceLoaders.h"
+#include "archive/TextEncoding.h"
 #include "archive/Utils.h"
 #include "commands/SkCommand.h"
 #include "document/DocumentNames.h"
 #include "platform/Codec1251.h"
 #include "platform/HostPath.h"
+#include "platform/PathNames.h"
 #include "search/HtmlParser.h"
 #include "search/SearchMatcher.h"
 #include "structure/BuildPlan.h"
@@ -56,6 +58,95 @@ std::string Field(std::string text, int index, std::string_view separator) {
     for (int i = 0; i <= index; ++i)
         field = SplitHead(text, separator);
     return field;
+}
+
+// What a page's or a style sheet's text names through "url(...)", in order; Import marks the
+// style sheets an "@import" brings in. Comments are left out.
+struct TCssReference {
+    std::string Url;
+    bool Import = false;
+};
+
+std::vector<TCssReference> CssReferences(std::string_view css) {
+    std::string text;
+    text.reserve(css.size());
+    for (size_t i = 0; i < css.size(); ++i) {
+        if (css.substr(i, 2) == "/*") {
+            const size_t end = css.find("*/", i + 2);
+            if (end == std::string_view::npos)
+                break;
+            i = end + 1;
+            text += ' ';
+            continue;
+        }
+        text += css[i];
+    }
+    const std::string lower = cp1251::Lower(text);
+    auto endsWithImport = [&](size_t at) {
+        while (at > 0 && static_cast<unsigned char>(lower[at - 1]) <= ' ')
+            --at;
+        return at >= 7 && lower.compare(at - 7, 7, "@import") == 0;
+    };
+    auto skipBlanks = [&](size_t at) {
+        while (at < text.size() && static_cast<unsigned char>(text[at]) <= ' ')
+            ++at;
+        return at;
+    };
+    std::vector<TCssReference> references;
+    size_t at = 0;
+    while (at < lower.size()) {
+        const size_t url = lower.find("url(", at);
+        const size_t import = lower.find("@import", at);
+        if (import < url) {
+            // @import "sheet.css" names its sheet without url().
+            const size_t value = skipBlanks(import + 7);
+            at = import + 7;
+            if (value < text.size() && (text[value] == '"' || text[value] == '\'')) {
+                const size_t close = text.find(text[value], value + 1);
+                if (close == std::string::npos)
+                    break;
+                references.push_back({text.substr(value + 1, close - value - 1), true});
+                at = close + 1;
+            }
+            continue;
+        }
+        if (url == std::string::npos)
+            break;
+        size_t value = skipBlanks(url + 4);
+        size_t close;
+        if (value < text.size() && (text[value] == '"' || text[value] == '\'')) {
+            close = text.find(text[value], value + 1);
+            if (close == std::string::npos)
+                break;
+            ++value;
+        } else {
+            close = text.find(')', value);
+            if (close == std::string::npos)
+                break;
+        }
+        references.push_back({Trim(text.substr(value, close - value)), endsWithImport(url)});
+        at = close + 1;
+    }
+    return references;
+}
+
+// The text of every <style> element of a page.
+std::vector<std::string> StyleElements(const std::string& page) {
+    std::vector<std::string> blocks;
+    const std::string lower = cp1251::Lower(page);
+    size_t at = 0;
+    while ((at = lower.find("<style", at)) != std::string::npos) {
+        const size_t open = lower.find('>', at);
+        if (open == std::string::npos)
+            break;
+        const size_t close = lower.find("</style", open);
+        blocks.push_back(page.substr(open + 1, close == std::string::npos ? std::string::npos
+                                                                          : close - open - 1));
+        if (close == std::string::npos)
+            break;
+        at = close;
+    }
+    return blocks;
 }
 
 class TDiscChecker {
@@ -114,6 +205,15 @@ private:
     void CheckEssay(const std::string& name);
     void CheckTreeFile(const TTree& tree);
     void CheckIndex();
+    // A structure, tree, list or index file read as Windows-1251 or, with a byte order mark,
+    // UTF-8.
+    void CheckListEncoding(const std::string& where, std::string_view bytes);
+    void CheckEssayEncoding(const std::string& where, std::string_view bytes);
+    // Pictures a skin file names, and those a style sheet names by url(); each file once.
+    void CheckSkin(const std::string& skinName);
+    void CheckStyleSheet(const std::string& existingName);
+    void CheckCssReferences(const std::string& where, std::string_view css,
+                            const std::string& folder);
     const std::set<std::string>& AnchorsOf(const std::string& existingName);
     void AddTree(const std::string& name, TTreeLayout layout);
     void Fault(const std::string& where, const std::string& text);
@@ -128,6 +228,9 @@ private:
     std::unordered_set<std::string> Reached;              // name keys of the documents trees list
     std::map<std::string, std::set<std::string>> Anchors; // by name key
     bool Russian;
+    std::unordered_set<std::string> SkinsSeen;  // name keys
+    std::unordered_set<std::string> ListsSeen;  // name keys
+    std::unordered_set<std::string> SheetsSeen; // name keys
 };
 
 void TDiscChecker::Fault(const std::string& where, const std::string& text) {
@@ -247,6 +350,21 @@ void TDiscChecker::CheckFile(const std::string& where, TValueKind kind, const st
         onDisc(value, "file", "файла");
         break;
     }
+    // What the files found hold: a skin's pictures, a list's encoding.
+    std::string found;
+    if (kind == TValueKind::ControlSkin)
+        found = Field(value, 1, "*");
+    else if (kind == TValueKind::WindowSkin && !Field(value, 0, "*").empty())
+        found = ProgramPath(Field(value, 0, "*"));
+    else if (kind == TValueKind::ListFile || kind == TValueKind::PictureList ||
+             kind == TValueKind::TableFile)
+        found = value;
+    if (found.empty() || !PackFileExists(found))
+        return;
+    if (kind == TValueKind::ControlSkin || kind == TValueKind::WindowSkin)
+        CheckSkin(found);
+    else if (ListsSeen.insert(NameKey(found)).second)
+        CheckListEncoding(DiscName(found), TPack(found).View());
 }
 
 void TDiscChecker::CheckDocument(const std::string& where, const std::string& value,
@@ -397,6 +515,7 @@ void TDiscChecker::CheckStructureFile(const std::string& name) {
     ++Result.StructureFiles;
     const std::string file = DiscName(name);
     const TPack pack(name);
+    CheckListEncoding(file, pack.View());
     const TPakIniFile ini = TPakIniFile::FromBytes(pack.View());
     const TBuildPlan plan = MakeBuildPlan(ini);
     if (plan.NoSections) {
@@ -533,7 +652,7 @@ const std::set<std::string>& TDiscChecker::AnchorsOf(const std::string& existing
     std::set<std::string>& anchors = Anchors[key];
     const TPack pack(existingName);
     TLegHtmlParser parser;
-    parser.LoadContent(pack.View());
+    parser.LoadContent(EssayAsWindows1251(pack.Content()));
     parser.OnTag = [&](TLegHtmlParser&, std::string_view tag, const THtmlAttributes& attributes) {
         const bool link = cp1251::EqualNoCase(tag, "a");
         for (const THtmlAttribute& a : attributes)
@@ -551,10 +670,15 @@ void TDiscChecker::CheckEssay(const std::string& name) {
         std::string Value;
     };
     std::vector<TReference> references;
+    const std::string where = DiscName(name);
+    const std::string folder = ProgramDir() + FolderOf(where);
+    std::string page;
     {
         const TPack pack(name);
+        CheckEssayEncoding(where, pack.View());
+        page = EssayAsWindows1251(pack.Content());
         TLegHtmlParser parser;
-        parser.LoadContent(pack.View());
+        parser.LoadContent(page);
         parser.OnTag = [&](TLegHtmlParser&, std::string_view tag, const THtmlAttributes& attrs) {
             const std::string lower = cp1251::Lower(tag);
             auto value = [&](const char* attribute) -> const std::string_view* {
@@ -569,7 +693,11 @@ void TDiscChecker::CheckEssay(const std::string& name) {
             } else if (lower == "img") {
                 if (const auto* src = value("src"))
                     references.push_back({"picture", std::string(*src)});
-            } else if (lower == "link") {
+            }
+            if (const auto* style = value("style"))
+                for (TCssReference& css : CssReferences(*style))
+                    references.push_back({css.Import ? "style sheet" : "picture", css.Url});
+            if (lower == "link") {
                 const auto* rel = value("rel");
                 const auto* href = value("href");
                 if (rel && href && cp1251::EqualNoCase(Trim(*rel), "stylesheet"))
@@ -578,8 +706,9 @@ void TDiscChecker::CheckEssay(const std::string& name) {
         };
         parser.Parse();
     }
-    const std::string where = DiscName(name);
-    const std::string folder = ProgramDir() + FolderOf(where);
+    for (const std::string& style : StyleElements(page))
+        for (TCssReference& css : CssReferences(style))
+            references.push_back({css.Import ? "style sheet" : "picture", css.Url});
     for (const TReference& reference : references) {
         ++Result.Links;
         const std::string& link = reference.Value;
@@ -607,8 +736,13 @@ void TDiscChecker::CheckEssay(const std::string& name) {
         const std::string full = ResolveLink(TextBefore(file, "?"), folder);
         bool found = PackFileExists(full);
         // A style sheet beside the program serves pages that name it from anywhere.
-        if (!found && reference.Kind == "style sheet")
-            found = PackFileExists(ProgramDir() + FileNameOf(full));
+        std::string sheet = full;
+        if (!found && reference.Kind == "style sheet") {
+            sheet = ProgramDir() + FileNameOf(full);
+            found = PackFileExists(sheet);
+        }
+        if (found && reference.Kind == "style sheet")
+            CheckStyleSheet(sheet);
         if (!found) {
             Fault(where, head + NotOnDisc("file", "файла", StripBasePath(full, ProgramDir())));
             continue;
@@ -623,6 +757,7 @@ void TDiscChecker::CheckTreeFile(const TTree& tree) {
     ++Result.TreeFiles;
     const std::string file = DiscName(tree.Name);
     const TPack pack(tree.Name);
+    CheckListEncoding(file, pack.View());
     const TStrings lines = TextLines(pack.View());
     for (size_t i = 0; i < lines.size(); ++i) {
         const TTreeLine entry = ReadTreeLine(lines[i], tree.Layout);
@@ -640,11 +775,159 @@ void TDiscChecker::CheckIndex() {
     if (!PackFileExists("file.ind"))
         return;
     const TPack pack("file.ind");
+    CheckListEncoding("file.ind", pack.View());
     const TStrings lines = TextLines(pack.View());
     for (size_t i = 0; i < lines.size(); ++i) {
         const TIndexLine parts = SplitIndexLine(lines[i]);
         if (!parts.Name.empty())
             CheckDocument("file.ind:" + std::to_string(i + 1), std::string(parts.Name), {});
+    }
+}
+
+void TDiscChecker::CheckListEncoding(const std::string& where, std::string_view bytes) {
+    if (!StartsWithUtf8Bom(bytes)) {
+        if (LooksLikeUtf8Cyrillic(bytes))
+            Fault(where, Say("saved as UTF-8 without a byte order mark: the reader reads it as "
+                             "Windows-1251 and its Russian text comes out garbled; save it as "
+                             "Windows-1251, or as UTF-8 with a byte order mark",
+                             "сохранён в UTF-8 без метки порядка байтов: читалка читает его как "
+                             "Windows-1251, и русский текст выходит искажённым; сохраните его в "
+                             "Windows-1251 или в UTF-8 с меткой порядка байтов"));
+        return;
+    }
+    const TUtf8Scan scan = ScanUtf8(bytes);
+    if (!scan.Valid)
+        Fault(where, Say("starts with a UTF-8 byte order mark but is not UTF-8 (a malformed "
+                         "byte at offset ",
+                         "начинается с метки UTF-8, но это не UTF-8 (неверный байт на смещении ") +
+                         std::to_string(scan.FirstBad) +
+                         Say("): the reader reads \"?\" there; save it as UTF-8 throughout",
+                             "): читалка читает там \"?\"; сохраните весь файл в UTF-8"));
+    else if (scan.WithoutWindows1251 > 0)
+        Fault(where, Say("characters without a Windows-1251 form, ",
+                         "символы, которых нет в Windows-1251: ") +
+                         std::to_string(scan.WithoutWindows1251) +
+                         Say(" of them: the reader reads \"?\" for each",
+                             "; читалка читает вместо каждого \"?\""));
+}
+
+void TDiscChecker::CheckEssayEncoding(const std::string& where, std::string_view bytes) {
+    const TEssayCharset charset = DetectEssayCharset(bytes);
+    if (charset.Charset == TCharset::Utf16Le || charset.Charset == TCharset::Utf16Be)
+        return;
+    if (charset.Charset == TCharset::Utf8) {
+        const TUtf8Scan scan = ScanUtf8(bytes);
+        if (scan.Valid)
+            return;
+        const std::string said =
+            charset.BomSize
+                ? Say("starts with a UTF-8 byte order mark", "начинается с метки UTF-8")
+                : Say("declares charset ", "объявляет кодировку ") + Quoted(charset.Declared);
+        Fault(where, said +
+                         Say(" but is not UTF-8 (a malformed byte at offset ",
+                             ", но это не UTF-8 (неверный байт на смещении ") +
+                         std::to_string(scan.FirstBad) +
+                         Say("): the reader shows \"?\" for such bytes; save it as UTF-8, or "
+                             "declare the charset it is saved in",
+                             "): читалка показывает вместо таких байтов \"?\"; сохраните его в "
+                             "UTF-8 или объявите кодировку, в которой он сохранён"));
+        return;
+    }
+    if (LooksLikeUtf8Cyrillic(bytes)) {
+        if (charset.Declared.empty())
+            Fault(where, Say("UTF-8 text that declares no charset: the reader reads it as "
+                             "Windows-1251 and its Russian text comes out garbled; add <meta "
+                             "charset=\"utf-8\"> to its head, or save it as Windows-1251",
+                             "текст в UTF-8 без объявленной кодировки: читалка читает его как "
+                             "Windows-1251, и русский текст выходит искажённым; добавьте в "
+                             "заголовок <meta charset=\"utf-8\"> или сохраните его в "
+                             "Windows-1251"));
+        else
+            Fault(where, Say("declares charset ", "объявляет кодировку ") +
+                             Quoted(charset.Declared) +
+                             Say(" but is UTF-8 text: the reader shows its Russian text garbled; "
+                                 "declare \"utf-8\", or save it in the charset it declares",
+                                 ", но это текст в UTF-8: читалка покажет русский текст "
+                                 "искажённым; объявите \"utf-8\" или сохраните его в "
+                                 "объявленной кодировке"));
+        return;
+    }
+    if (!charset.KnownLabel &&
+        std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; }))
+        Fault(where, Say("declares charset ", "объявляет кодировку ") + Quoted(charset.Declared) +
+                         Say(", which the reader does not know: it reads the page as "
+                             "Windows-1251; save it as UTF-8, KOI8-R or Windows-1251 and declare "
+                             "that",
+                             ", которой читалка не знает: она читает страницу как Windows-1251; "
+                             "сохраните её в UTF-8, KOI8-R или Windows-1251 и объявите это"));
+}
+
+void TDiscChecker::CheckSkin(const std::string& skinName) {
+    if (!SkinsSeen.insert(NameKey(skinName)).second)
+        return;
+    const TPack pack(skinName);
+    const std::string file = DiscName(skinName);
+    bool pictures = false;
+    size_t number = 0;
+    ForEachTextLine(pack.View(), [&](std::string_view raw) {
+        ++number;
+        const std::string line = Trim(std::string(raw));
+        // "[name]" of letters, digits and "_" opens a section; a style sheet line never does.
+        if (line.size() >= 3 && line.front() == '[' && line.back() == ']' &&
+            std::all_of(line.begin() + 1, line.end() - 1, [](char c) {
+                return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '_';
+            })) {
+            pictures = cp1251::EqualNoCase(line, "[pictures]");
+            return;
+        }
+        if (!pictures || line.empty() || line[0] == ';' || line[0] == '#')
+            return;
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            return; // the reader says so itself
+        const std::string picture = Trim(line.substr(eq + 1));
+        if (picture.empty())
+            return;
+        // Named from the skin file's own folder.
+        std::string joined =
+            IsAbsolutePath(picture) ? picture : paths::FolderOf(skinName) + picture;
+        // An absolute name's root stays as written: "/" is what makes it absolute here.
+        std::replace(joined.begin() + (IsAbsolutePath(joined) ? 1 : 0), joined.end(), '/', '\\');
+        const std::string full = paths::FoldDotSteps(joined);
+        ++Result.Links;
+        if (!PackFileExists(full))
+            Fault(file + ":" + std::to_string(number),
+                  Say("picture ", "рисунок ") + Quoted(Trim(line.substr(0, eq))) + ": " +
+                      NotOnDisc("file", "файла", DiscName(full)));
+    });
+}
+
+void TDiscChecker::CheckStyleSheet(const std::string& existingName) {
+    if (!SheetsSeen.insert(NameKey(existingName)).second)
+        return;
+    const TPack pack(existingName);
+    const std::string where = DiscName(existingName);
+    CheckCssReferences(where, pack.View(), ProgramDir() + FolderOf(where));
+}
+
+void TDiscChecker::CheckCssReferences(const std::string& where, std::string_view css,
+                                      const std::string& folder) {
+    for (const TCssReference& reference : CssReferences(css)) {
+        const std::string& link = reference.Url;
+        if (link.empty() || link[0] == '#' || HasUrlScheme(link))
+            continue;
+        ++Result.Links;
+        const std::string full = ResolveLink(TextBefore(TextBefore(link, "#"), "?"), folder);
+        if (!PackFileExists(full)) {
+            Fault(where, (reference.Import ? Say("style sheet ", "таблица стилей ")
+                                           : Say("picture ", "рисунок ")) +
+                             Quoted(link) + ": " +
+                             NotOnDisc("file", "файла", StripBasePath(full, ProgramDir())));
+            continue;
+        }
+        if (reference.Import)
+            CheckStyleSheet(full);
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The disc author's checks over a whole disc, as the reader would meet it: every structure file
 // (those the disc holds as "struct_*.txt" and those a "form_show" names), the tree files, the
-// search index "file.ind" and every essay with its links, pictures and style sheets.
+// search index "file.ind" and every essay with its links, pictures and style sheets (and the
+// pictures those sheets and the skins name), and whether each text file is in the encoding the
+// reader takes it to be in (archive/TextEncoding.h).
 //
 // The disc is the program folder with its archive opened (or none): names are looked up as the
 // reader looks them up, the archive first and the disk after it. Nothing is shown to the user.

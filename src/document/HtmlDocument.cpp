@@ -2,6 +2,7 @@
 
 #include "archive/Archive.h"
 #include "archive/DiscFiles.h"
+#include "archive/TextEncoding.h"
 #include "archive/Utils.h"
 #include "document/DocumentNames.h"
 #include "document/PaddedPicture.h"
@@ -440,6 +441,8 @@ void THtmlDocumentBuilder::LoadFile(THtmlDocument& document, const std::string& 
     }
     if (bytes.size() > kMaxDocumentBytes)
         throw EInOutError(Ru("Документ слишком велик для показа (больше 8 МБ): ") + full);
+    // A page saved as UTF-8 or KOI8-R is taken in as the Windows-1251 the system reads.
+    bytes = EssayAsWindows1251(std::move(bytes));
     document.SetPage(full, FolderOf(full), bytes);
 }
 

@@ -1,6 +1,7 @@
 #include "search/DiscSearch.h"
 
 #include "archive/ResourceLoaders.h"
+#include "archive/TextEncoding.h"
 
 namespace {
 
@@ -25,6 +26,10 @@ void TDiscSearch::Run(const TStrings& lines) {
             Pack.LoadPackFile(name);
             ++DocumentsRead;
             BytesRead += Pack.Size();
+            // A page in UTF-8 or KOI8-R is searched as its Windows-1251 text; a character the
+            // code page lacks stands as its numeric reference, which the parser reads by its rule.
+            if (DetectEssayCharset(Pack.Content()).Charset != TCharset::Windows1251)
+                Pack.Content() = EssayAsWindows1251(std::move(Pack.Content()));
             // The bytes go to the parser without a copy; Pack gets the parser's old buffer back.
             if (Matcher.SearchDocument(Parser, Pack.Content()))
                 Hits.push_back(line);

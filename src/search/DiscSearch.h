@@ -1,6 +1,8 @@
 #pragma once
 // The all-documents search: every document that the index "file.ind" lists, read in full through
 // the archive (with its fall-back to the disk) and matched by the search's rule, in index order.
+// A document saved as UTF-8 or KOI8-R (archive/TextEncoding.h) is searched as the Windows-1251
+// text the view shows.
 // Shared by the search window and the disc tool, so that both find exactly the same documents.
 // No Qt: the window moves its progress bar and lets its events run from the progress callback.
 

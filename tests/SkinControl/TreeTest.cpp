@@ -958,3 +958,20 @@ TEST_F(TreeTest, CheckableTreeShowOrHideAndColours) {
     tree->SetBordered(false);
     EXPECT_EQ(tree->frameShape(), QFrame::NoFrame);
 }
+
+// A tree file saved as UTF-8 with a byte order mark shows the same nodes as one saved in
+// Windows-1251; a caption character without a Windows-1251 form shows as "?".
+TEST_F(TreeTest, AUtf8FileWithAByteOrderMarkShowsItsCaptions) {
+    auto tree = std::make_unique<TSkTree>(Page);
+    SetBounds(tree.get(), QRect(0, 0, 300, 280));
+    Dir.Write("utf8.txt", "\xEF\xBB\xBF"
+                          "Первая;one.htm\r\n\tГлава ≠ два;two.htm\r\n");
+    tree->LoadTreeFile(Dir.Folder() + "utf8.txt");
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* first = tree->topLevelItem(0);
+    EXPECT_EQ(cp1251::ToUtf8(tree->CaptionOf(first)), "Первая");
+    ASSERT_EQ(first->childCount(), 1);
+    EXPECT_EQ(cp1251::ToUtf8(tree->CaptionOf(first->child(0))), "Глава ? два");
+    EXPECT_EQ(tree->NodeRecords[0]->Document, "one.htm");
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
+}

@@ -143,4 +143,34 @@ TEST_F(TDocumentTest, WhatAPageLacksIsListedOnce) {
     }
 }
 
+// Pages saved as UTF-8 (a meta charset or a byte order mark) or KOI8-R show their text as a
+// browser shows it, characters without a Windows-1251 form included; a Windows-1251 page is
+// shown as before.
+TEST_F(TDocumentTest, PagesInOtherEncodingsShowTheirText) {
+    struct TCase {
+        const char* File;
+        std::string Bytes;
+        QString Text;
+    };
+    const TCase cases[] = {
+        {"utf8.htm",
+         "<html><head><meta charset=\"utf-8\"><title>Река</title></head>"
+         "<body><p>Тихая река ≠ «море» 中</p></body></html>",
+         QStringLiteral("Тихая река ≠ «море» 中")},
+        {"bom.htm", "\xEF\xBB\xBF<p>Лес — ёлки</p>", QStringLiteral("Лес — ёлки")},
+        {"koi8.htm",
+         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=koi8-r\">"
+         "<p>\xF0\xD2\xC9\xD7\xC5\xD4</p>",
+         QStringLiteral("Привет")},
+        {"cp1251.htm", W("<p>Очерк</p>"), QStringLiteral("Очерк")},
+    };
+    for (const auto& c : cases) {
+        Dir.Write(c.File, c.Bytes);
+        const auto document = THtmlDocumentBuilder().FromFile(c.File);
+        EXPECT_EQ(document->toPlainText().trimmed(), c.Text) << c.File;
+    }
+    const auto titled = THtmlDocumentBuilder().FromFile("utf8.htm");
+    EXPECT_EQ(titled->metaInformation(QTextDocument::DocumentTitle), QStringLiteral("Река"));
+}
+
 } // namespace

@@ -1,5 +1,10 @@
 #include "structure/TreeFile.h"
 
+#include "archive/DiscFixture.h"
+#include "archive/PakIniFile.h"
+#include "archive/ResourceLoaders.h"
+#include "common/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -68,3 +73,25 @@ TEST(TreeFile, NestingPastTheMaximumStaysBesideTheDeepestAncestor) {
 }
 
 } // namespace
+
+// A tree file and a structure file saved as UTF-8 with a byte order mark read as the same files
+// in Windows-1251: the mark is no part of the first line, so the first node keeps its caption
+// and its level.
+TEST(TreeFile, Utf8FilesWithAByteOrderMark) {
+    const std::string bom = "\xEF\xBB\xBF";
+    TDisc disc({{"tree2.txt", bom + "essays\\а.htm;Первый очерк\r\n\tessays\\б.htm;Второй\r\n"},
+                {"struct_main.txt", bom + "[Главное]\r\ntype=form\r\ncaption=Очерки\r\n"}});
+    const TStrings lines = LoadPackStrings("tree2.txt");
+    ASSERT_EQ(lines.size(), 2u);
+    const TTreeLine first = ReadTreeLine(lines[0], TTreeLayout::DocumentFirst);
+    EXPECT_EQ(first.Level, 0u);
+    EXPECT_EQ(first.Document, W("essays\\а.htm"));
+    EXPECT_EQ(first.Caption, W("Первый очерк"));
+    const TTreeLine second = ReadTreeLine(lines[1], TTreeLayout::DocumentFirst);
+    EXPECT_EQ(second.Level, 1u);
+    EXPECT_EQ(second.Caption, W("Второй"));
+
+    const TPakIniFile structure("struct_main.txt");
+    EXPECT_EQ(structure.ReadString(W("главное"), "caption", ""), W("Очерки"));
+    EXPECT_TRUE(disc.Dialogs.Messages().empty());
+}

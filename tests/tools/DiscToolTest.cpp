@@ -843,3 +843,124 @@ TEST_F(DiscToolTest, CheckNamesTheContainerNestedTooDeep) {
                                 "leaves out the 5 objects inside it"))
         << r.Out;
 }
+
+// check: a file whose encoding differs from what the reader takes it to be in, and a picture a
+// skin or a style sheet names that the disc lacks, are each named where they stand.
+TEST_F(DiscToolTest, CheckNamesEncodingsAndThePicturesOfSkinsAndStyleSheets) {
+    const std::string disc = "enc/";
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string badStructure = bom + "[b]\r\ntype=form\r\ncaption=\xFF\r\n";
+    Dir.Write(disc + "struct_b.txt", badStructure);
+    Dir.Write(disc + "struct_main.txt", "[main]\r\ntype=form\r\nskin=skins\\warm.skin*main\r\n"
+                                        "[list]\r\ntype=list_box\r\nload=list.txt\r\n");
+    Dir.Write(disc + "list.txt", "Первый\r\nВторой\r\n");                       // UTF-8, no BOM
+    Dir.Write(disc + "struct_u.txt", "[u]\r\ntype=form\r\ncaption=Очерки\r\n"); // UTF-8, no BOM
+    Dir.Write(disc + "skins/warm.skin", "[pictures]\r\ntitle = title.png\r\n"
+                                        "paper = ..\\shared\\paper.jpg\r\n[style]\r\n"
+                                        "#SkinClient { background: url(picture:paper); }\r\n");
+    Dir.Write(disc + "skins/title.png", "png");
+    Dir.Write(disc + "css/s.css",
+              "a { background-image: url(icon.png) } /* url(commented.png) */\r\n"
+              "@import url(more.css);\r\nb { background: url('../pics/ok.png') }\r\n"
+              "i { background: url(data:image/png;base64,AAAA) }\r\n");
+    Dir.Write(disc + "pics/ok.png", "png");
+    const std::string badEssay = "<meta charset=\"utf-8\"><p>" + W("Очерк") + "</p>";
+    struct TEssay {
+        const char* Name;
+        std::string Bytes;
+    };
+    const TEssay essays[] = {
+        {"bad.htm", badEssay},
+        {"bom.htm", bom + "<p>Лес</p>"},
+        {"koi8.htm", "<meta charset=koi8-r><p>\xF0\xD2\xC9\xD7\xC5\xD4</p>"},
+        {"nodecl.htm", "<p>Очерк</p>"},
+        {"said1251.htm", "<meta http-equiv=\"Content-Type\" "
+                         "content=\"text/html; charset=windows-1251\"><p>Очерк</p>"},
+        {"unknown.htm", "<meta charset=\"iso-8859-5\"><p>\xBE</p>"},
+        {"utf8.htm", "<meta charset=\"utf-8\"><link rel=\"stylesheet\" href=\"../css/s.css\">"
+                     "<p style=\"background: url(../pics/gone.png)\">Очерк</p>"
+                     "<style>p { background: url(../pics/ok.png) } q { background: "
+                     "url(missing.png) }</style>"},
+    };
+    std::string tree;
+    for (const TEssay& essay : essays) {
+        Dir.Write(disc + "essays/" + essay.Name, essay.Bytes);
+        tree += std::string("essays\\") + essay.Name + ";Очерк\r\n";
+    }
+    Dir.Write(disc + "tree2.txt", tree); // UTF-8 without a BOM
+    Dir.Write(disc + "file.ind", bom + "essays\\utf8.htm#;#Юникод ≠\r\n");
+
+    const TResult r = Run({"check", Path(disc)});
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    auto lines = Lines(r.Out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(Contains(lines.back(), "14 faults in 3 structure files, 1 tree files, 7 essays"))
+        << lines.back();
+    lines.pop_back();
+    const std::string noBom = ": saved as UTF-8 without a byte order mark: the reader reads it as "
+                              "Windows-1251 and its Russian text comes out garbled; save it as "
+                              "Windows-1251, or as UTF-8 with a byte order mark";
+    const std::vector<std::string> expected = {
+        "struct_b.txt: starts with a UTF-8 byte order mark but is not UTF-8 (a malformed byte at "
+        "offset " +
+            std::to_string(badStructure.find('\xFF')) +
+            "): the reader reads \"?\" there; save it as UTF-8 throughout",
+        "skins\\warm.skin:3: picture \"paper\": no file \"shared\\paper.jpg\" on the disc",
+        "list.txt" + noBom,
+        "struct_u.txt" + noBom,
+        "essays\\bad.htm: declares charset \"utf-8\" but is not UTF-8 (a malformed byte at "
+        "offset " +
+            std::to_string(badEssay.find('<', 22) + 3) +
+            "): the reader shows \"?\" for such bytes; save it as UTF-8, or declare the "
+            "charset it is saved in",
+        "essays\\nodecl.htm: UTF-8 text that declares no charset: the reader reads it as "
+        "Windows-1251 and its Russian text comes out garbled; add <meta charset=\"utf-8\"> to its "
+        "head, or save it as Windows-1251",
+        "essays\\said1251.htm: declares charset \"windows-1251\" but is UTF-8 text: the reader "
+        "shows its Russian text garbled; declare \"utf-8\", or save it in the charset it declares",
+        "essays\\unknown.htm: declares charset \"iso-8859-5\", which the reader does not know: it "
+        "reads the page as Windows-1251; save it as UTF-8, KOI8-R or Windows-1251 and declare "
+        "that",
+        "css\\s.css: picture \"icon.png\": no file \"css\\icon.png\" on the disc",
+        "css\\s.css: style sheet \"more.css\": no file \"css\\more.css\" on the disc",
+        "essays\\utf8.htm: picture \"../pics/gone.png\": no file \"pics\\gone.png\" on the disc",
+        "essays\\utf8.htm: picture \"missing.png\": no file \"essays\\missing.png\" on the disc",
+        "tree2.txt" + noBom,
+        "file.ind: characters without a Windows-1251 form, 1 of them: the reader reads \"?\" for "
+        "each",
+    };
+    EXPECT_EQ(lines, expected);
+
+    // Saved as they should be, the same files are clean of encoding faults.
+    Dir.Write(disc + "struct_b.txt", bom + "[b]\r\ntype=form\r\ncaption=Лес\r\n");
+    Dir.Write(disc + "struct_u.txt", W("[u]\r\ntype=form\r\ncaption=Очерки\r\n"));
+    Dir.Write(disc + "essays/bad.htm", "<meta charset=\"utf-8\"><p>Очерк</p>");
+    Dir.Write(disc + "essays/nodecl.htm", W("<p>Очерк</p>"));
+    Dir.Write(disc + "essays/said1251.htm", "<meta charset=\"utf-8\"><p>Очерк</p>");
+    Dir.Write(disc + "essays/unknown.htm", "<meta charset=\"koi8-r\"><p>\xBE</p>");
+    Dir.Write(disc + "tree2.txt", bom + tree);
+    Dir.Write(disc + "list.txt", W("Первый\r\nВторой\r\n"));
+    Dir.Write(disc + "file.ind", bom + "essays\\utf8.htm#;#Юникод\r\n");
+    const TResult fixed = Run({"check", Path(disc)});
+    EXPECT_TRUE(Contains(Lines(fixed.Out).back(), "5 faults in 3 structure files")) << fixed.Out;
+    EXPECT_FALSE(Contains(fixed.Out, "UTF-8")) << fixed.Out;
+    EXPECT_FALSE(Contains(fixed.Out, "charset")) << fixed.Out;
+}
+
+// search: an essay saved as UTF-8 with a utf-8 meta charset is found by its text; one in UTF-8
+// that declares nothing is read as Windows-1251, as the reader shows it, and is not.
+TEST_F(DiscToolTest, SearchFindsEssaysSavedAsUtf8) {
+    Dir.Write("u/file.ind", "\xEF\xBB\xBF"
+                            "utf8.htm#;#Юникод\r\nplain.htm#;#Без метки\r\n");
+    Dir.Write("u/utf8.htm", "<meta charset=\"utf-8\"><p>Тихая река</p>");
+    Dir.Write("u/plain.htm", "<p>Тихая река</p>");
+    const TResult r = Run({"search", Path("u"), "тихая РЕКА"});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "utf8.htm\tЮникод\n");
+    // tokens shows the text the search reads, a character without a Windows-1251 form as the
+    // byte its reference gives (U+4E2D: "-").
+    Dir.Write("u/tokens.htm", "<meta charset=\"utf-8\"><p>Река 中</p>");
+    const TResult tokens = Run({"tokens", Path("u/tokens.htm")});
+    EXPECT_EQ(tokens.Status, 0) << tokens.Err;
+    EXPECT_TRUE(Contains(tokens.Out, "OnText\tРека -\n")) << tokens.Out;
+}

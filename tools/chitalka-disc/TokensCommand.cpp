@@ -3,6 +3,7 @@
 
 #include "DiscCommands.h"
 #include "archive/DiscFiles.h"
+#include "archive/TextEncoding.h"
 
 #include "platform/Codec1251.h"
 #include "platform/HostPath.h"
@@ -54,7 +55,8 @@ int TokensCommand(const TDiscArgs& args) {
     const TPack pack(FromHostPath(absolute));
     if (dialogs.Shown)
         return kExitFailure;
-    std::cout << DumpTokens(pack.View(), blocks);
+    // The tokens of the text the search reads: a page saved as UTF-8 or KOI8-R converted first.
+    std::cout << DumpTokens(EssayAsWindows1251(pack.Content()), blocks);
     std::cout.flush();
     if (!std::cout) {
         ReportError("cannot write to standard output");
