@@ -41,6 +41,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -260,6 +261,7 @@ void TSkStract::LoadStructure() {
 
     try {
         BuildFromPlan(plan);
+        ApplyTabOrder();
         RunCommand(Form->FormAction);
         ReadFavorite();
         if (SplashCloseAuto)
@@ -349,6 +351,52 @@ void TSkStract::Activate() {
     if (!Form->MaximizedButtons.empty() && !Form->NormalButtons.empty())
         ApplyButtonGroups(Form->SkinForm &&
                           Form->SkinForm->WindowState() == TWindowState::Maximized);
+}
+
+// ---- the keyboard ----
+
+std::vector<QWidget*> TSkStract::TabStopsOf(QObject* object) const {
+    std::vector<QWidget*> stops;
+    auto* root = qobject_cast<QWidget*>(object);
+    if (!root || root->isWindow())
+        return stops; // popup menus
+    const std::function<void(QWidget*)> collect = [&](QWidget* widget) {
+        if (widget != root && (widget->isWindow() || PositionOf(widget) != NotRegistered))
+            return; // another object of the engine comes in its own turn
+        if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy()) {
+            stops.push_back(widget);
+            return;
+        }
+        for (QObject* child : widget->children())
+            if (auto* part = qobject_cast<QWidget*>(child))
+                collect(part);
+    };
+    collect(root);
+    return stops;
+}
+
+void TSkStract::ApplyTabOrder() {
+    std::vector<QWidget*> order;
+    std::vector<bool> placed(All.size(), false);
+    auto place = [&](QObject* object) {
+        const size_t position = PositionOf(object);
+        if (position == NotRegistered || placed[position])
+            return;
+        placed[position] = true;
+        const std::vector<QWidget*> stops = TabStopsOf(object);
+        order.insert(order.end(), stops.begin(), stops.end());
+    };
+    std::string names = TabOrder;
+    while (!names.empty())
+        if (const std::string name = Trim(SplitHead(names, ";")); !name.empty())
+            place(GetControl(name));
+    for (const auto& object : All)
+        place(object.data());
+    for (size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    // Qt keeps the chain as a ring; where Tab starts is the window's to say.
+    if (!order.empty() && !Form->FirstTabStop)
+        Form->FirstTabStop = order.front();
 }
 
 // ---- registry and lookups ----

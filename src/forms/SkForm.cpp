@@ -113,7 +113,7 @@ bool TSkForm::FormKeyDown(int key, int shift) {
         if (!self)
             return true;
     }
-    if (key == kKeyEscape && EscClose)
+    if (key == kKeyEscape && (EscClose || (!EscCloseGiven && !taken && parentWidget())))
         close();
     const int modifiers = shift & kModifierBits;
     if (modifiers != (kCtrlBit | kAltBit))
@@ -141,7 +141,12 @@ void TSkForm::SetDialogMode(bool on) {
     icons.Maximize = !on;
     SkinForm->SetBorderIcons(icons);
     DialogMode = on;
+    SetEscClose(on);
+}
+
+void TSkForm::SetEscClose(bool on) {
     EscClose = on;
+    EscCloseGiven = true;
 }
 
 void TSkForm::SetSizeable(bool on) {
@@ -255,13 +260,30 @@ void TSkForm::showEvent(QShowEvent* event) {
     }
     if (!event->spontaneous() && !Fitted) {
         Fitted = true;
-        GuardedCall([this] { FitOnScreen(); });
+        GuardedCall([this] {
+            FitOnScreen();
+            FocusFirstTabStop();
+        });
     }
     if (!event->spontaneous() && !Effect.empty())
         GuardedCall([this] {
             SkinForm->SetShowAnimation(ToQString(Effect), 500);
             SkinForm->PlayShowAnimation();
         });
+}
+
+void TSkForm::FocusFirstTabStop() {
+    if (!FirstTabStop || focusWidget() || FirstTabStop->window() != this)
+        return;
+    QWidget* candidate = FirstTabStop;
+    do {
+        if ((candidate->focusPolicy() & Qt::TabFocus) && candidate->isVisibleTo(this) &&
+            candidate->isEnabled()) {
+            candidate->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        candidate = candidate->nextInFocusChain();
+    } while (candidate && candidate != FirstTabStop);
 }
 
 void TSkForm::FitOnScreen() {
