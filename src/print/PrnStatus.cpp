@@ -238,8 +238,13 @@ void TGoPageForm::FitCaption() {
     const int room = label->contentsRect().width();
     if (needed <= room)
         return;
+    const int extra = needed - room;
     QRect bounds = geometry();
-    bounds.setWidth(bounds.width() + needed - room);
+    bounds.setWidth(bounds.width() + extra);
     bounds.moveCenter(geometry().center());
     SetFormBounds(bounds);
+    // The controls keep their design places, moved to the middle of the wider client area.
+    for (QObject* child : ClientArea()->children())
+        if (auto* control = qobject_cast<QWidget*>(child); control && !control->isWindow())
+            control->move(control->x() + extra / 2, control->y());
 }

@@ -12,6 +12,7 @@
 #include "print/PrnStatus.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QTest>
 
@@ -83,13 +84,16 @@ TEST_F(PrintDialogs, GoToPageCaptionFitsTheSkinsTitleFont) {
     TGoPageForm dialog(&owner);
     QString shown;
     int clientWidth = 0;
+    int middle = 0;
     OnShown([&](TGoPageForm& form) {
         shown = form.SkinForm->TitleBar()->CaptionLabel()->text();
         clientWidth = form.ClientArea()->width();
+        middle = form.Group->geometry().center().x();
     });
     dialog.ShowModal();
     EXPECT_EQ(shown, QString::fromUtf8("Перейти на страницу")); // not cut with "…"
     EXPECT_GT(clientWidth, 231);
+    EXPECT_NEAR(middle, clientWidth / 2, 2); // the controls stay in the middle
     // A caption that fits leaves the dialog as designed.
     TGoPageForm plain(nullptr);
     OnShown([&](TGoPageForm& form) { clientWidth = form.ClientArea()->width(); });
