@@ -30,6 +30,7 @@
 #include "platform/SkinFrame.h"
 #include "viewer/SkHtml.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -364,6 +365,9 @@ std::vector<QWidget*> TSkStract::TabStopsOf(QObject* object) const {
         if (widget != root && (widget->isWindow() || PositionOf(widget) != NotRegistered))
             return; // another object of the engine comes in its own turn
         if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy()) {
+            // A table would keep Tab for its cells, round and round: the arrows move there.
+            if (auto* view = qobject_cast<QAbstractItemView*>(widget))
+                view->setTabKeyNavigation(false);
             stops.push_back(widget);
             return;
         }

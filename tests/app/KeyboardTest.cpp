@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -174,6 +175,29 @@ TEST_F(DemoKeyboard, EnterAndSpaceOnAFocusedButtonRunItsAction) {
     for (int i = 0; i < Window->Tree->topLevelItemCount(); ++i)
         open += Window->Tree->topLevelItem(i)->isExpanded() ? 1 : 0;
     EXPECT_EQ(open, 0);
+}
+
+// The table of «В цифрах» is one stop: Tab leaves it for the next control instead of going round
+// its cells.
+TEST_F(DemoKeyboard, TabLeavesTheTableOfTheNumbersWindow) {
+    std::vector<std::string> visited;
+    OnModal = [&](QWidget* window) {
+        window->show();
+        QApplication::setActiveWindow(window);
+        for (int i = 0; i < 8; ++i) {
+            const QWidget* focus = QApplication::focusWidget();
+            while (focus && focus->objectName().isEmpty())
+                focus = focus->parentWidget();
+            visited.push_back(focus ? focus->objectName().toStdString() : "<none>");
+            Press(window, Qt::Key_Tab);
+        }
+        window->close();
+    };
+    Window->Engine->RunCommand("form_show*struct_numbers.txt");
+    const auto grid = std::find(visited.begin(), visited.end(), "grid_rivers");
+    ASSERT_NE(grid, visited.end()) << ::testing::PrintToString(visited);
+    ASSERT_NE(grid + 1, visited.end());
+    EXPECT_EQ(grid[1], "but_grid_print") << ::testing::PrintToString(visited);
 }
 
 TEST_F(DemoKeyboard, EscClosesTheWindowsOfFormShowButNotTheMainWindow) {
