@@ -387,6 +387,9 @@ void TSkStract::ApplyTabOrder() {
         if (position == NotRegistered || placed[position])
             return;
         placed[position] = true;
+        // A movie's player keeps Tab for the movie's own buttons: the window takes it back.
+        if (TypeKeywordOf(object) == "flash")
+            object->setProperty(TSkForm::kPassesTab, true);
         const std::vector<QWidget*> stops = TabStopsOf(object);
         order.insert(order.end(), stops.begin(), stops.end());
     };

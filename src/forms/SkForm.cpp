@@ -320,9 +320,14 @@ bool TSkForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == KeyWindow && event->type() == QEvent::KeyPress) {
         const TShortCut pressed = ShortCutOfEvent(*static_cast<QKeyEvent*>(event));
         bool taken = false;
+        const QPointer<TSkForm> self(this);
         if (pressed != 0)
             GuardedCall(
                 [&] { taken = FormKeyDown(pressed & kKeyCodeMask, pressed & kModifierBits); });
+        if (!self)
+            return true;
+        if (!taken && PassTabOn(*static_cast<QKeyEvent*>(event)))
+            return true;
         // The focused control gets the key after the form, as structure files expect, except a
         // key with Alt that a hot key took: such keys are system keys that controls leave alone,
         // but Qt's would act on them too (Alt+Down would move a tree's selection a second row
@@ -331,6 +336,30 @@ bool TSkForm::eventFilter(QObject* watched, QEvent* event) {
             return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool TSkForm::PassTabOn(const QKeyEvent& key) {
+    const bool backwards = key.key() == Qt::Key_Backtab ||
+                           (key.key() == Qt::Key_Tab && (key.modifiers() & Qt::ShiftModifier));
+    if ((key.key() != Qt::Key_Tab && !backwards) ||
+        (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    QWidget* holder = QApplication::focusWidget();
+    while (holder && holder != this && !holder->property(kPassesTab).toBool())
+        holder = holder->parentWidget();
+    if (!holder || holder == this)
+        return false;
+    // The control beside the holder in the window's order; nothing inside the holder.
+    for (QWidget* next = backwards ? holder->previousInFocusChain() : holder->nextInFocusChain();
+         next && next != holder;
+         next = backwards ? next->previousInFocusChain() : next->nextInFocusChain()) {
+        if (holder->isAncestorOf(next) || !(next->focusPolicy() & Qt::TabFocus) ||
+            next->focusProxy() || !next->isVisibleTo(this) || !next->isEnabled())
+            continue;
+        next->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        return true;
+    }
+    return false;
 }
 
 void TSkForm::LayoutFrame() {

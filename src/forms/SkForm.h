@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+class QKeyEvent;
 class QMenu;
 class QWindow;
 class TNotebook;
@@ -100,9 +101,15 @@ public:
     // the focus goes to the first control from here on that can take it, unless a control took
     // the focus already. Qt would start wherever its focus chain happens to begin.
     QPointer<QWidget> FirstTabStop;
+    // A control whose contents keep Tab for themselves (a movie's player cycles its own buttons)
+    // carries this property, true: Tab and Shift+Tab inside it go on to the window's control
+    // after or before it.
+    static constexpr const char* kPassesTab = "chitalkaPassesTab";
 
 private:
     void FocusFirstTabStop();
+    // Tab inside a control marked kPassesTab: the focus moves on; true when it did.
+    bool PassTabOn(const QKeyEvent& key);
     // Centres an unplaced window and moves one that would stand partly off its screen onto it
     // (first show only).
     void FitOnScreen();

@@ -10,6 +10,7 @@
 #include "platform/SkinFrame.h"
 #include "platform/TitleBar.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
@@ -304,6 +306,33 @@ TEST_F(FormTest, EscClosesAnOwnedWindowUnlessItsFileOrAHotKeySaysOtherwise) {
             << c.Name;
     }
     EXPECT_TRUE(owner.isVisible());
+}
+
+// A control that keeps Tab for its own contents (here an editor, which would type a tab) is left
+// by Tab and Shift+Tab when it is marked so.
+TEST_F(FormTest, TabLeavesAControlMarkedToPassItOn) {
+    TfrmFORM form;
+    QWidget* page = form.ClientArea();
+    auto* before = new QLineEdit(page);
+    auto* holder = new QWidget(page);
+    auto* inner = new QTextEdit(holder);
+    auto* after = new QLineEdit(page);
+    holder->setProperty(TSkForm::kPassesTab, true);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    inner->setFocus();
+    Press(form, Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus());
+    EXPECT_TRUE(inner->toPlainText().isEmpty()); // no tab typed
+    inner->setFocus();
+    Press(form, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(before->hasFocus());
+    // Unmarked, the editor keeps its Tab.
+    holder->setProperty(TSkForm::kPassesTab, false);
+    inner->setFocus();
+    Press(form, Qt::Key_Tab);
+    EXPECT_TRUE(inner->hasFocus());
+    EXPECT_EQ(inner->toPlainText(), "\t");
 }
 
 TEST_F(FormTest, RestartNeedsExactlyCtrlAndAlt) {
