@@ -5,6 +5,7 @@
 #include "platform/QtText.h"
 #include "platform/Theme.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyle>
@@ -21,6 +22,23 @@ void ApplyTransparent(QToolButton* button, bool on) {
     button->style()->unpolish(button);
     button->style()->polish(button);
     button->update();
+}
+
+// Enter (either key) without modifiers: a focused button takes it as a click, as Space.
+bool IsPlainEnter(const QKeyEvent& event) {
+    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
+           (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// True when the key was Enter and the button clicked (the click may have closed its window: the
+// button is not used afterwards).
+bool ClickOnEnter(QAbstractButton* button, QKeyEvent* event) {
+    if (!IsPlainEnter(*event))
+        return false;
+    event->accept();
+    if (!event->isAutoRepeat())
+        button->click();
+    return true;
 }
 
 } // namespace
@@ -60,10 +78,19 @@ void TSkButton::ToggleVisible() {
 }
 
 void TSkButton::paintEvent(QPaintEvent* event) {
-    if (Align == Qt::AlignHCenter && !Wrap) {
+    if (Align == Qt::AlignHCenter && !Wrap)
         QToolButton::paintEvent(event);
-        return;
-    }
+    else
+        PaintPlacedCaption();
+    PaintFocusFrame(this);
+}
+
+void TSkButton::keyPressEvent(QKeyEvent* event) {
+    if (!ClickOnEnter(this, event))
+        QToolButton::keyPressEvent(event);
+}
+
+void TSkButton::PaintPlacedCaption() {
     // The face as the style draws it, the caption placed by ourselves.
     QStylePainter painter(this);
     QStyleOptionToolButton option;
@@ -90,8 +117,8 @@ void TSkButton::paintEvent(QPaintEvent* event) {
 
 TSkSpeedButton::TSkSpeedButton(QWidget* parent) : QToolButton(parent) {
     setToolButtonStyle(Qt::ToolButtonTextOnly);
-    setFocusPolicy(Qt::NoFocus); // speed buttons never take the focus
-    setCheckable(true);          // the down state
+    setFocusPolicy(Qt::TabFocus); // reached with Tab; a click leaves the focus where it was
+    setCheckable(true);           // the down state
     SetTransparent(true);
     SetThemeObject(this, "default");
     connect(this, &QAbstractButton::clicked, this, [this] { FireEvent(Events.OnClick); });
@@ -190,4 +217,14 @@ void TSkSpeedButton::mousePressEvent(QMouseEvent* event) {
         }
     }
     QToolButton::mousePressEvent(event);
+}
+
+void TSkSpeedButton::paintEvent(QPaintEvent* event) {
+    QToolButton::paintEvent(event);
+    PaintFocusFrame(this);
+}
+
+void TSkSpeedButton::keyPressEvent(QKeyEvent* event) {
+    if (!ClickOnEnter(this, event))
+        QToolButton::keyPressEvent(event);
 }

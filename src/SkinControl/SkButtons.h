@@ -1,17 +1,18 @@
 #pragma once
 // Push button and speed button. A speed button can stay down (toggle actions and the "down" key),
 // belong to a radio group of its parent ("group"), change its hint with its state and drop down a
-// popup menu ("menu").
+// popup menu ("menu"). Both are reached with Tab (a speed button only so: a click leaves the focus
+// where it was, as on a tool bar), show a focus frame, and Enter or Space clicks them.
 
 #include "SkinControl/SkControl.h"
 
+#include <QMenu>
 #include <QPointer>
 #include <QToolButton>
 
 #include <functional>
 
 struct TFontSpec;
-class QMenu;
 
 class TSkButton : public QToolButton, public TSkControlData {
 public:
@@ -26,9 +27,12 @@ public:
     bool Transparent() const { return IsTransparent; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override; // the caption's alignment and wrapping
+    // The caption's alignment and wrapping; the focus frame.
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override; // Enter clicks, as Space does
 
 private:
+    void PaintPlacedCaption();
     Qt::Alignment Align = Qt::AlignHCenter;
     bool Wrap = false;
     bool IsTransparent = false;
@@ -67,6 +71,8 @@ protected:
     // leaves the state to the toggle actions.
     void nextCheckState() override;
     void mousePressEvent(QMouseEvent* event) override; // the drop-down arrow opens the menu
+    void paintEvent(QPaintEvent* event) override;      // the focus frame
+    void keyPressEvent(QKeyEvent* event) override;     // Enter clicks, as Space does
 
 private:
     int GroupIndex = 0;

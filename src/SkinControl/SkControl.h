@@ -56,3 +56,9 @@ void ToggleVisibleAt(QWidget* control, int& savedLeft, int& savedTop);
 
 // A structure file's font description as a QFont (its colour is the caller's to apply).
 QFont ToQFont(const TFontSpec& spec);
+
+// Skins draw the faces of buttons, check boxes and the like from pictures that show no focus, so
+// a control that has the keyboard focus gets a 2-pixel frame in its palette's highlight colour
+// (a skin sets it with "selection-background-color") just inside its edges. Called at the end
+// of the control's own painting; does nothing while the control has no focus.
+void PaintFocusFrame(QWidget* control);

@@ -8,10 +8,13 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QSignalBlocker>
+#include <QStyleOptionSpinBox>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -110,6 +113,11 @@ TSkRadioButton::TSkRadioButton(QWidget* parent) : QRadioButton(parent) {
     ShowWithParent(this);
 }
 
+void TSkRadioButton::paintEvent(QPaintEvent* event) {
+    QRadioButton::paintEvent(event);
+    PaintFocusFrame(this);
+}
+
 TSkCheckBox::TSkCheckBox(QWidget* parent) : QCheckBox(parent) {
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QAbstractButton::clicked, this, [this] { FireEvent(Events.OnClick); });
@@ -121,6 +129,11 @@ void TSkCheckBox::AddEnableNames(const std::string& text) {
     do
         EnableList.push_back(cp1251::Lower(SplitHead(rest, ";")));
     while (!rest.empty());
+}
+
+void TSkCheckBox::paintEvent(QPaintEvent* event) {
+    QCheckBox::paintEvent(event);
+    PaintFocusFrame(this);
 }
 
 // --- list box
@@ -277,8 +290,47 @@ TSkSpinEdit::TSkSpinEdit(QWidget* parent) : QSpinBox(parent) {
     setKeyboardTracking(false);
     setFocusPolicy(Qt::StrongFocus);
     setValue(0);
+    // The step buttons are plain areas at the right edge; paintEvent draws their arrows. A skin
+    // may still give them a background ("QSpinBox::up-button:hover" and the like).
+    setStyleSheet(QStringLiteral(
+        "QSpinBox::up-button, QSpinBox::down-button { subcontrol-origin: border; width: 16px; "
+        "border: none; background: transparent; }\n"
+        "QSpinBox::up-button { subcontrol-position: top right; }\n"
+        "QSpinBox::down-button { subcontrol-position: bottom right; }\n"));
     connect(this, &QSpinBox::valueChanged, this, [this] { ApplyLimits(); });
     ShowWithParent(this);
+}
+
+void TSkSpinEdit::paintEvent(QPaintEvent* event) {
+    QSpinBox::paintEvent(event);
+    if (buttonSymbols() != QAbstractSpinBox::UpDownArrows)
+        return;
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    for (const bool up : {true, false}) {
+        const QRect button = style()->subControlRect(
+            QStyle::CC_SpinBox, &option, up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown, this);
+        if (button.width() < 6 || button.height() < 5)
+            continue;
+        const bool allowed =
+            isEnabled() && !isReadOnly() && (up ? value() < HighLimit : value() > LowLimit);
+        QColor ink = palette().color(QPalette::Text);
+        if (!allowed)
+            ink.setAlpha(90);
+        painter.setBrush(ink);
+        // A triangle twice as wide as high, as large as the button allows.
+        const qreal half =
+            std::max(2.0, std::min(button.width() - 8.0, 2.0 * (button.height() - 5.0)) / 2.0);
+        const QPointF centre = QRectF(button).center();
+        const qreal tip = up ? -half / 2 : half / 2;
+        const QPointF corners[] = {{centre.x() - half, centre.y() - tip},
+                                   {centre.x() + half, centre.y() - tip},
+                                   {centre.x(), centre.y() + tip}};
+        painter.drawPolygon(corners, 3);
+    }
 }
 
 void TSkSpinEdit::SetHighLimit(double x) {

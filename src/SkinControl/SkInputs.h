@@ -31,6 +31,9 @@ protected:
 class TSkRadioButton : public QRadioButton, public TSkControlData {
 public:
     explicit TSkRadioButton(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override; // the focus frame
 };
 
 class TSkCheckBox : public QCheckBox, public TSkControlData {
@@ -38,6 +41,9 @@ public:
     explicit TSkCheckBox(QWidget* parent);
     TStrings EnableList; // lower-cased names
     void AddEnableNames(const std::string& text);
+
+protected:
+    void paintEvent(QPaintEvent* event) override; // the focus frame
 };
 
 class TSkListBox : public QListWidget, public TSkControlData {
@@ -91,6 +97,12 @@ public:
     // The value with any typed text taken in first (typing changes the value only when editing
     // ends, so that limits are not applied to half-typed numbers).
     int Value();
+
+protected:
+    // The arrows of the two step buttons. Under a skin's style sheet Qt draws the buttons
+    // without them (a box with a dash); they are drawn here in the text colour, paler for a
+    // step the limits do not allow.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void ApplyLimits();

@@ -221,6 +221,11 @@ TSkTrackBar::TSkTrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
     ShowWithParent(this);
 }
 
+void TSkTrackBar::paintEvent(QPaintEvent* event) {
+    QSlider::paintEvent(event);
+    PaintFocusFrame(this);
+}
+
 TSkProgressBar::TSkProgressBar(QWidget* parent) : QProgressBar(parent) {
     setRange(0, 100);
     setValue(0);

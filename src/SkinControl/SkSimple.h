@@ -38,6 +38,9 @@ private:
 class TSkTrackBar : public QSlider, public TSkControlData {
 public:
     explicit TSkTrackBar(QWidget* parent); // horizontal, position 0, no tick marks
+
+protected:
+    void paintEvent(QPaintEvent* event) override; // the focus frame
 };
 
 class TSkProgressBar : public QProgressBar, public TSkControlData {

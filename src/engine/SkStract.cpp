@@ -30,6 +30,7 @@
 #include "platform/SkinFrame.h"
 #include "viewer/SkHtml.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -41,6 +42,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 namespace {
@@ -270,6 +272,7 @@ void TSkStract::LoadStructure() {
                 descriptor && descriptor->BeforeBuild && early.insert(descriptor).second)
                 descriptor->BeforeBuild(*this);
         BuildFromPlan(plan);
+        ApplyTabOrder();
         RunWindowAction(Form->FormAction);
         ReadFavorite();
         if (SplashCloseAuto)
@@ -359,6 +362,58 @@ void TSkStract::Activate() {
     if (!Form->MaximizedButtons.empty() && !Form->NormalButtons.empty())
         ApplyButtonGroups(Form->SkinForm &&
                           Form->SkinForm->WindowState() == TWindowState::Maximized);
+}
+
+// ---- the keyboard ----
+
+std::vector<QWidget*> TSkStract::TabStopsOf(QObject* object) const {
+    std::vector<QWidget*> stops;
+    auto* root = qobject_cast<QWidget*>(object);
+    if (!root || root->isWindow())
+        return stops; // popup menus
+    const std::function<void(QWidget*)> collect = [&](QWidget* widget) {
+        if (widget != root && (widget->isWindow() || PositionOf(widget) != NotRegistered))
+            return; // another object of the engine comes in its own turn
+        if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy()) {
+            // A table would keep Tab for its cells, round and round: the arrows move there.
+            if (auto* view = qobject_cast<QAbstractItemView*>(widget))
+                view->setTabKeyNavigation(false);
+            stops.push_back(widget);
+            return;
+        }
+        for (QObject* child : widget->children())
+            if (auto* part = qobject_cast<QWidget*>(child))
+                collect(part);
+    };
+    collect(root);
+    return stops;
+}
+
+void TSkStract::ApplyTabOrder() {
+    std::vector<QWidget*> order;
+    std::vector<bool> placed(All.size(), false);
+    auto place = [&](QObject* object) {
+        const size_t position = PositionOf(object);
+        if (position == NotRegistered || placed[position])
+            return;
+        placed[position] = true;
+        // A movie's player keeps Tab for the movie's own buttons: the window takes it back.
+        if (TypeKeywordOf(object) == "flash")
+            object->setProperty(TSkForm::kPassesTab, true);
+        const std::vector<QWidget*> stops = TabStopsOf(object);
+        order.insert(order.end(), stops.begin(), stops.end());
+    };
+    std::string names = TabOrder;
+    while (!names.empty())
+        if (const std::string name = Trim(SplitHead(names, ";")); !name.empty())
+            place(GetControl(name));
+    for (const auto& object : All)
+        place(object.data());
+    for (size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    // Qt keeps the chain as a ring; where Tab starts is the window's to say.
+    if (!order.empty() && !Form->FirstTabStop)
+        Form->FirstTabStop = order.front();
 }
 
 // ---- registry and lookups ----

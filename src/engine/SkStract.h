@@ -76,6 +76,9 @@ public:
     TUnknownObjectHandler OnUnknownObject;
     std::string FavoriteMenus;
     std::unique_ptr<TStrings> Favorites;
+    // The window's "tab_order": object names separated by ";" that Tab visits first, in this
+    // order; the other controls follow in the order the structure file made them.
+    std::string TabOrder;
 
     // Build and life cycle
     void LoadStructure();
@@ -162,6 +165,12 @@ public:
     void DeleteFavorite(const std::string& text);
     void ReadFavorite();
     void SaveFavorites(bool freeList);
+
+    // The Tab order over the controls this engine made (TabOrder first); run after the build.
+    void ApplyTabOrder();
+    // The widgets Tab stops at for one object, in order: the object itself when it takes the
+    // focus by Tab, else its parts that do (an HTML view's viewer), leaving out other objects.
+    std::vector<QWidget*> TabStopsOf(QObject* object) const;
 
     // Layout handlers
     void ResizeStart();

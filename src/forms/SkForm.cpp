@@ -113,7 +113,7 @@ bool TSkForm::FormKeyDown(int key, int shift) {
         if (!self)
             return true;
     }
-    if (key == kKeyEscape && EscClose)
+    if (key == kKeyEscape && (EscClose || (!EscCloseGiven && !taken && parentWidget())))
         close();
     const int modifiers = shift & kModifierBits;
     if (modifiers != (kCtrlBit | kAltBit))
@@ -141,7 +141,12 @@ void TSkForm::SetDialogMode(bool on) {
     icons.Maximize = !on;
     SkinForm->SetBorderIcons(icons);
     DialogMode = on;
+    SetEscClose(on);
+}
+
+void TSkForm::SetEscClose(bool on) {
     EscClose = on;
+    EscCloseGiven = true;
 }
 
 void TSkForm::SetSizeable(bool on) {
@@ -255,13 +260,30 @@ void TSkForm::showEvent(QShowEvent* event) {
     }
     if (!event->spontaneous() && !Fitted) {
         Fitted = true;
-        GuardedCall([this] { FitOnScreen(); });
+        GuardedCall([this] {
+            FitOnScreen();
+            FocusFirstTabStop();
+        });
     }
     if (!event->spontaneous() && !Effect.empty())
         GuardedCall([this] {
             SkinForm->SetShowAnimation(ToQString(Effect), 500);
             SkinForm->PlayShowAnimation();
         });
+}
+
+void TSkForm::FocusFirstTabStop() {
+    if (!FirstTabStop || focusWidget() || FirstTabStop->window() != this)
+        return;
+    QWidget* candidate = FirstTabStop;
+    do {
+        if ((candidate->focusPolicy() & Qt::TabFocus) && candidate->isVisibleTo(this) &&
+            candidate->isEnabled()) {
+            candidate->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        candidate = candidate->nextInFocusChain();
+    } while (candidate && candidate != FirstTabStop);
 }
 
 void TSkForm::FitOnScreen() {
@@ -298,9 +320,14 @@ bool TSkForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == KeyWindow && event->type() == QEvent::KeyPress) {
         const TShortCut pressed = ShortCutOfEvent(*static_cast<QKeyEvent*>(event));
         bool taken = false;
+        const QPointer<TSkForm> self(this);
         if (pressed != 0)
             GuardedCall(
                 [&] { taken = FormKeyDown(pressed & kKeyCodeMask, pressed & kModifierBits); });
+        if (!self)
+            return true;
+        if (!taken && PassTabOn(*static_cast<QKeyEvent*>(event)))
+            return true;
         // The focused control gets the key after the form, as structure files expect, except a
         // key with Alt that a hot key took: such keys are system keys that controls leave alone,
         // but Qt's would act on them too (Alt+Down would move a tree's selection a second row
@@ -309,6 +336,30 @@ bool TSkForm::eventFilter(QObject* watched, QEvent* event) {
             return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool TSkForm::PassTabOn(const QKeyEvent& key) {
+    const bool backwards = key.key() == Qt::Key_Backtab ||
+                           (key.key() == Qt::Key_Tab && (key.modifiers() & Qt::ShiftModifier));
+    if ((key.key() != Qt::Key_Tab && !backwards) ||
+        (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    QWidget* holder = QApplication::focusWidget();
+    while (holder && holder != this && !holder->property(kPassesTab).toBool())
+        holder = holder->parentWidget();
+    if (!holder || holder == this)
+        return false;
+    // The control beside the holder in the window's order; nothing inside the holder.
+    for (QWidget* next = backwards ? holder->previousInFocusChain() : holder->nextInFocusChain();
+         next && next != holder;
+         next = backwards ? next->previousInFocusChain() : next->nextInFocusChain()) {
+        if (holder->isAncestorOf(next) || !(next->focusPolicy() & Qt::TabFocus) ||
+            next->focusProxy() || !next->isVisibleTo(this) || !next->isEnabled())
+            continue;
+        next->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        return true;
+    }
+    return false;
 }
 
 void TSkForm::LayoutFrame() {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+class QKeyEvent;
 class QMenu;
 class QWindow;
 class TNotebook;
@@ -25,7 +26,11 @@ public:
     ~TSkForm() override;
 
     std::string Effect;
+    // Esc closes the window. Until a structure file says ("esc_close", "dialog"), a window that
+    // has an owner (every window but the main one) closes on Esc too, unless a hot key of its own
+    // takes Esc.
     bool EscClose = false;
+    bool EscCloseGiven = false;
     bool Moving = false;
     std::string StructFile;
     std::string FormAction;
@@ -49,6 +54,7 @@ public:
     bool FormKeyDown(int key, int shift);
     virtual void FormMouseDown(QMouseEvent* event);
     void SetDialogMode(bool on);
+    void SetEscClose(bool on); // as the structure file says: the default no longer applies
     void SetSizeable(bool on);
     void SetHelpButton(bool on);
     void AddHotKey(const std::string& specification);
@@ -91,8 +97,19 @@ public:
     // Set when a structure file's "left"/"top" or a saved position placed the window; otherwise
     // it is centred on its screen when first shown.
     bool Placed = false;
+    // Where the window's Tab order starts (set by the engine that builds it): on its first show
+    // the focus goes to the first control from here on that can take it, unless a control took
+    // the focus already. Qt would start wherever its focus chain happens to begin.
+    QPointer<QWidget> FirstTabStop;
+    // A control whose contents keep Tab for themselves (a movie's player cycles its own buttons)
+    // carries this property, true: Tab and Shift+Tab inside it go on to the window's control
+    // after or before it.
+    static constexpr const char* kPassesTab = "chitalkaPassesTab";
 
 private:
+    void FocusFirstTabStop();
+    // Tab inside a control marked kPassesTab: the focus moves on; true when it did.
+    bool PassTabOn(const QKeyEvent& key);
     // Centres an unplaced window and moves one that would stand partly off its screen onto it
     // (first show only).
     void FitOnScreen();

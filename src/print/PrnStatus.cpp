@@ -6,12 +6,15 @@
 #include "platform/Codec1251.h"
 #include "platform/Modal.h"
 #include "platform/SkinFrame.h"
+#include "platform/TitleBar.h"
 #include "print/HtmlPrinter.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QScopeGuard>
 
@@ -50,6 +53,8 @@ TPrnStatusForm::TPrnStatusForm(QWidget* owner) : TSkForm(owner, BoundsForClient(
     icons.Close = icons.Minimize = icons.Maximize = true;
     SkinForm->SetBorderIcons(icons);
     setWindowModality(Qt::ApplicationModal);
+    // Esc cancels the run instead of closing the window under it.
+    SetEscClose(false);
     QWidget* client = ClientArea();
     Message = new TSkLabel(client);
     Message->setGeometry(8, 24, 233, 13);
@@ -66,6 +71,13 @@ TPrnStatusForm::~TPrnStatusForm() = default;
 
 void TPrnStatusForm::CancelButtonClick() {
     Canceled = true;
+}
+
+void TPrnStatusForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape)
+        CancelButtonClick();
+    else
+        TSkForm::keyPressEvent(event);
 }
 
 void TPrnStatusForm::PageEvent(int page, bool& stop) {
@@ -156,7 +168,7 @@ TGoPageForm::TGoPageForm(QWidget* owner) : TSkForm(owner, BoundsForClient(231, 1
     QFont plain(QStringLiteral("Tahoma"));
     plain.setPixelSize(11);
     OKBtn = new TSkButton(client);
-    OKBtn->SetCaption("Ok");
+    OKBtn->SetCaption(Ru("ОК"));
     OKBtn->setGeometry(40, 104, 75, 25);
     OKBtn->setFont(plain);
     CancelBtn = new TSkButton(client);
@@ -192,4 +204,47 @@ void TGoPageForm::keyReleaseEvent(QKeyEvent* event) {
         CancelBtnClick();
     else
         TSkForm::keyReleaseEvent(event);
+}
+
+void TGoPageForm::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        OKBtnClick();
+        return;
+    }
+    TSkForm::keyPressEvent(event);
+}
+
+void TGoPageForm::showEvent(QShowEvent* event) {
+    if (!Prepared && !event->spontaneous()) {
+        Prepared = true;
+        FitCaption();
+        PageNum->setFocus(Qt::OtherFocusReason);
+        PageNum->selectAll();
+    }
+    TSkForm::showEvent(event);
+}
+
+void TGoPageForm::FitCaption() {
+    TTitleBar* bar = SkinForm->TitleBar();
+    if (!bar || !bar->isVisible())
+        return;
+    // The skin's style sheet reaches the caption only now that the window is shown.
+    ensurePolished();
+    if (QLayout* layout = bar->layout())
+        layout->activate();
+    const QLabel* label = bar->CaptionLabel();
+    const int needed = label->fontMetrics().horizontalAdvance(bar->Caption()) + 2;
+    const int room = label->contentsRect().width();
+    if (needed <= room)
+        return;
+    const int extra = needed - room;
+    QRect bounds = geometry();
+    bounds.setWidth(bounds.width() + extra);
+    bounds.moveCenter(geometry().center());
+    SetFormBounds(bounds);
+    // The controls keep their design places, moved to the middle of the wider client area.
+    for (QObject* child : ClientArea()->children())
+        if (auto* control = qobject_cast<QWidget*>(child); control && !control->isWindow())
+            control->move(control->x() + extra / 2, control->y());
 }

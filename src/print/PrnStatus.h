@@ -37,6 +37,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override; // Esc is "Отмена"
 
 private:
     void Run(THtmlPrinter& viewer, int kind, bool& cancelled);
@@ -65,4 +66,13 @@ protected:
     // Escape released anywhere in the dialog cancels it.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // Enter that no button took (the page box has the focus) is "ОК".
+    void keyPressEvent(QKeyEvent* event) override;
+    // The first show widens the dialog until its caption fits in the skin's title font, and
+    // puts the focus into the page box with its number selected, ready to be typed over.
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FitCaption();
+    bool Prepared = false;
 };

@@ -34,6 +34,7 @@ constexpr TKeyInfo kForm[] = {
     {"size"},
     {"moving"},
     {"esc_close"},
+    {"tab_order", K::ObjectList, "*"},
     {"splash_close_auto"},
     {"hint_color"},
     {"hint_font_color"},

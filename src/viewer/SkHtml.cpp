@@ -335,9 +335,28 @@ void THtmlEx::resizeEvent(QResizeEvent* event) {
     update();
 }
 
+bool THtmlEx::LeaveBeforeFirstLink(const QKeyEvent& key) {
+    const bool backwards = key.key() == Qt::Key_Backtab ||
+                           (key.key() == Qt::Key_Tab && (key.modifiers() & Qt::ShiftModifier));
+    if (!backwards || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    // Qt looks for the link before the chosen one from one character before it: a link at the
+    // very start of the page finds itself again, and Shift+Tab would never leave the view.
+    QTextCursor cursor = Viewer->textCursor();
+    if (!cursor.hasSelection() || cursor.selectionStart() != 0)
+        return false;
+    cursor.clearSelection();
+    Viewer->setTextCursor(cursor);
+    focusNextPrevChild(false);
+    return true;
+}
+
 bool THtmlEx::eventFilter(QObject* watched, QEvent* event) {
     if (watched != Viewer && watched != Viewer->viewport())
         return QWidget::eventFilter(watched, event);
+    if (watched == Viewer && event->type() == QEvent::KeyPress &&
+        LeaveBeforeFirstLink(*static_cast<QKeyEvent*>(event)))
+        return true;
     bool consumed = false;
     const QPointer<THtmlEx> alive(this);
     GuardedCall([&] { consumed = ViewerInput(event); });

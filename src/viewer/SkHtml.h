@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class QKeyEvent;
 class QPoint;
 class QScrollBar;
 class QTextBrowser;
@@ -88,6 +89,9 @@ protected:
 private:
     // The page shown from its top-left corner.
     void ScrollToTop();
+    // Shift+Tab on a link at the very start of the page: the focus goes to the control before the
+    // view (Qt would choose the same link again). True when the key was taken.
+    bool LeaveBeforeFirstLink(const QKeyEvent& key);
     void ReportProblems();
     void LayOutBars(bool vertical, bool horizontal);
     void LinkActivated(const QUrl& url);

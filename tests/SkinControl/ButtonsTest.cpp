@@ -34,7 +34,7 @@ TEST_F(ControlsTest, ButtonsStartAsTheirClassesSay) {
     TSkButton button(Page);
     TSkSpeedButton speed(Page);
     EXPECT_EQ(button.focusPolicy(), Qt::StrongFocus); // a tab stop
-    EXPECT_EQ(speed.focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(speed.focusPolicy(), Qt::TabFocus);     // reached with Tab, not taken by a click
     EXPECT_TRUE(button.Transparent());
     EXPECT_TRUE(speed.Transparent());
     EXPECT_FALSE(button.autoFillBackground());

@@ -11,6 +11,8 @@
 #include "platform/SkinFrame.h"
 #include "platform/Theme.h"
 
+#include <QApplication>
+#include <QTest>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
@@ -76,6 +78,80 @@ TEST(KeysTest, WindowKeysApplyInFileOrder) {
         EXPECT_EQ(w.Form->EscClose, c.EscClose) << c.Keys;
         EXPECT_EQ(w.Form->DialogMode, !c.Sizeable) << c.Keys;
     }
+}
+
+// The controls Tab reaches, in the window's order: the ring of the focus chain from where the
+// window starts it, each by its section's name (a part by its object's name and the part's class).
+std::vector<std::string> TabRing(const TSkForm& form) {
+    std::vector<std::string> names;
+    QWidget* start = form.FirstTabStop;
+    if (!start)
+        return names;
+    QWidget* widget = start;
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus) {
+            QWidget* named = widget;
+            while (named->objectName().isEmpty() && named->parentWidget())
+                named = named->parentWidget();
+            std::string name = named->objectName().toStdString();
+            if (named != widget)
+                name += std::string("/") + widget->metaObject()->className();
+            names.push_back(name);
+        }
+        widget = widget->nextInFocusChain();
+    } while (widget != start);
+    return names;
+}
+
+TEST(KeysTest, TabGoesFromTheNamedControlsOnInTheOrderTheFileMakesThem) {
+    const std::string controls = "[top]\ntype=panel\n"
+                                 "[b1]\ntype=button\nmaster=top\n"
+                                 "[note]\ntype=label\nmaster=top\n"
+                                 "[e1]\ntype=edit_box\nmaster=top\n"
+                                 "[s1]\ntype=sp_button\nmaster=top\nvisible=0\n"
+                                 "[doc]\ntype=html\n"
+                                 "[c1]\ntype=check_box\n"
+                                 "[t1]\ntype=track_bar\n";
+    struct TCase {
+        const char* TabOrder;
+        std::vector<std::string> Ring;
+        std::vector<std::string> Messages;
+    };
+    const TCase cases[] = {
+        {"", {"b1", "e1", "s1", "doc/QTextBrowser", "c1", "t1"}, {}},
+        {"tab_order=c1; doc ;e1\n", {"c1", "doc/QTextBrowser", "e1", "b1", "s1", "t1"}, {}},
+        // A name that is not a control, or no object at all, is passed over.
+        {"tab_order=note;t1;nothere;;t1\n",
+         {"t1", "b1", "e1", "s1", "doc/QTextBrowser", "c1"},
+         {TStructWindow::Report("GetControl. Не найден контрол: nothere")}},
+    };
+    for (const TCase& c : cases) {
+        TStructWindow w;
+        w.Build(std::string(kForm) + c.TabOrder + controls);
+        EXPECT_EQ(TabRing(*w.Form), c.Ring) << c.TabOrder;
+        EXPECT_EQ(w.Messages(), c.Messages) << c.TabOrder;
+    }
+
+    // The keys follow the ring: the window opens on its first control, Tab passes the hidden
+    // one, and Shift+Tab comes back.
+    TStructWindow w;
+    w.Build(std::string(kForm) + "tab_order=c1;doc\n" + controls);
+    w.Form->show();
+    QApplication::setActiveWindow(w.Form.get());
+    auto focused = [] {
+        const QWidget* widget = QApplication::focusWidget();
+        return widget ? widget->objectName().toStdString() : std::string("<none>");
+    };
+    EXPECT_EQ(focused(), "c1");
+    std::vector<std::string> visited;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(w.Form->windowHandle(), Qt::Key_Tab);
+        visited.push_back(focused());
+    }
+    // The document view is empty: it is one stop, its viewer.
+    EXPECT_EQ(visited, (std::vector<std::string>{"", "b1", "e1", "t1", "c1"}));
+    QTest::keyClick(w.Form->windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), "t1");
 }
 
 TEST(KeysTest, WindowKeys) {

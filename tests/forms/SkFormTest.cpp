@@ -10,6 +10,7 @@
 #include "platform/SkinFrame.h"
 #include "platform/TitleBar.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
@@ -261,6 +263,76 @@ TEST_F(FormTest, EscClosesInDialogModeOrWithEscCloseOnly) {
         Press(form, Qt::Key_Escape);
         EXPECT_EQ(!form.isVisible(), c.Closes) << c.Keys;
     }
+}
+
+// Every window but the main one (a window without an owner) closes on Esc until its structure file
+// says otherwise; a hot key of its own on Esc runs instead.
+TEST_F(FormTest, EscClosesAnOwnedWindowUnlessItsFileOrAHotKeySaysOtherwise) {
+    struct TCase {
+        const char* Name;
+        bool Owned;
+        int EscClose; // -1: the file says nothing
+        int Dialog;   // -1: the file says nothing
+        bool EscHotKey;
+        bool Closes;
+    };
+    const TCase cases[] = {
+        {"owned, nothing said", true, -1, -1, false, true},
+        {"owned, esc_close=0", true, 0, -1, false, false},
+        {"owned, dialog=0", true, -1, 0, false, false},
+        {"owned, esc_close=1", true, 1, -1, false, true},
+        {"owned, a hot key on Esc", true, -1, -1, true, false},
+        {"owned, esc_close=1 and a hot key on Esc", true, 1, -1, true, true},
+        {"main window, nothing said", false, -1, -1, false, false},
+        {"main window, esc_close=1", false, 1, -1, false, true},
+    };
+    TfrmFORM owner;
+    owner.show();
+    for (const TCase& c : cases) {
+        TfrmFORM form(c.Owned ? &owner : nullptr);
+        if (c.Dialog >= 0)
+            form.SetDialogMode(c.Dialog == 1);
+        if (c.EscClose >= 0)
+            form.SetEscClose(c.EscClose == 1);
+        std::vector<std::string> commands;
+        form.OnAction = [&](const RHelpAction& action) { commands.push_back(action.Command); };
+        if (c.EscHotKey)
+            form.AddHotKey("Esc*escape");
+        form.show();
+        Press(form, Qt::Key_Escape);
+        EXPECT_EQ(!form.isVisible(), c.Closes) << c.Name;
+        EXPECT_EQ(commands,
+                  c.EscHotKey ? std::vector<std::string>{"escape"} : std::vector<std::string>{})
+            << c.Name;
+    }
+    EXPECT_TRUE(owner.isVisible());
+}
+
+// A control that keeps Tab for its own contents (here an editor, which would type a tab) is left
+// by Tab and Shift+Tab when it is marked so.
+TEST_F(FormTest, TabLeavesAControlMarkedToPassItOn) {
+    TfrmFORM form;
+    QWidget* page = form.ClientArea();
+    auto* before = new QLineEdit(page);
+    auto* holder = new QWidget(page);
+    auto* inner = new QTextEdit(holder);
+    auto* after = new QLineEdit(page);
+    holder->setProperty(TSkForm::kPassesTab, true);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    inner->setFocus();
+    Press(form, Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus());
+    EXPECT_TRUE(inner->toPlainText().isEmpty()); // no tab typed
+    inner->setFocus();
+    Press(form, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(before->hasFocus());
+    // Unmarked, the editor keeps its Tab.
+    holder->setProperty(TSkForm::kPassesTab, false);
+    inner->setFocus();
+    Press(form, Qt::Key_Tab);
+    EXPECT_TRUE(inner->hasFocus());
+    EXPECT_EQ(inner->toPlainText(), "\t");
 }
 
 TEST_F(FormTest, RestartNeedsExactlyCtrlAndAlt) {
