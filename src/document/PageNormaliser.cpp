@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <unordered_map>
 
@@ -155,6 +156,21 @@ void WriteTag(std::string& out, const TToken& tag, const TTagEdit& edit) {
     if (tag.SelfClosing)
         out += " /";
     out += '>';
+}
+
+// A table's spacing, padding and border as Qt reads them (a number, maybe with an exponent),
+// held to kMaxTableSpacing: Qt lays out a table of spacing 2^25 without end.
+void HoldTableSpacing(const TToken& tag, TTagEdit& edit) {
+    for (const char* name : {"cellspacing", "cellpadding", "border"}) {
+        const TAttribute* a = tag.Find(name);
+        if (!a)
+            continue;
+        const std::string value(TrimView(a->Value));
+        char* end = nullptr;
+        const double number = std::strtod(value.c_str(), &end);
+        if (end != value.c_str() && !(std::abs(number) <= kMaxTableSpacing))
+            edit.Set[name] = std::to_string(number < 0 ? 0 : kMaxTableSpacing);
+    }
 }
 
 class TNormaliser {
@@ -677,6 +693,7 @@ private:
         }
         if (name == "table") {
             ++TableDepth;
+            HoldTableSpacing(tag, edit);
             const double own = OwnMargin(winners, "margin-top", 0, e.FontPx);
             if (const double top = SiblingTop(own); top != own)
                 edit.Style += " margin-top: " + Px(top) + ";";
