@@ -48,11 +48,13 @@ std::string GridCellFlatHtml(const std::string& cell) {
             out += "<p>";
         }
     }
+    if (out.ends_with("<p>"))
+        out.resize(out.size() - 3); // a closing block adds no line
     if (out.size() > kMaxGridCellBytes) {
         size_t cut = kMaxGridCellBytes;
-        // Never inside a reference or a "<p>".
-        const size_t open = out.find_last_of("&<", cut);
-        if (open != std::string::npos && out.find_first_of(";>", open) >= cut)
+        // Never inside a reference or a "<p>" (both short).
+        const size_t open = out.find_last_of("&<", cut - 1);
+        if (open != std::string::npos && cut - open < 32 && out.find_first_of(";>", open) >= cut)
             cut = open;
         out.resize(cut);
     }
