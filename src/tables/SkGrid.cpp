@@ -147,13 +147,13 @@ std::string TSkGrid::Cell(int row, int column) const {
 }
 
 void TSkGrid::SetFirstColWidth(int width) {
-    FirstColWidth = std::max(width, 0);
+    FirstColWidth = std::clamp(width, 0, kMaxGridPixels);
     if (FirstColWidth > 0 && ColCount() > 0)
         setColumnWidth(0, FirstColWidth);
 }
 
 void TSkGrid::SetDefaultColWidth(int width) {
-    horizontalHeader()->setDefaultSectionSize(std::clamp(width, 1, 100'000));
+    horizontalHeader()->setDefaultSectionSize(std::clamp(width, 1, kMaxGridPixels));
     if (FirstColWidth > 0 && ColCount() > 0)
         setColumnWidth(0, FirstColWidth); // the first column keeps its own width
 }
