@@ -173,6 +173,27 @@ void HoldTableSpacing(const TToken& tag, TTagEdit& edit) {
     }
 }
 
+// A cell's padding from its style, each side held to kMaxTableSpacing the same way (a cell padded
+// 2^25 pixels held Qt's layout for ever): an over-large side is written again at the limit.
+void HoldCellPadding(const TWinners& winners, double fontPx, double rootPx, TTagEdit& edit) {
+    const auto over = [&](std::string_view value) {
+        for (const std::string_view part : SplitSpaces(value)) {
+            const auto length = ParseLength(part);
+            if (!length)
+                continue;
+            const auto px = LengthPx(*length, fontPx, rootPx);
+            if (!(std::abs(px.value_or(length->Value)) <= kMaxTableSpacing))
+                return true;
+        }
+        return false;
+    };
+    const std::string most = std::to_string(kMaxTableSpacing) + "px";
+    for (const char* side :
+         {"padding", "padding-top", "padding-right", "padding-bottom", "padding-left"})
+        if (const auto it = winners.find(side); it != winners.end() && over(it->second))
+            edit.Style += std::string(" ") + side + ": " + most + ";";
+}
+
 class TNormaliser {
 public:
     TNormaliser(std::string_view html, double defaultFontPx, const TStyleSheetReader& reader)
@@ -691,6 +712,8 @@ private:
             if (const double top = BlockTop(own); top != own)
                 edit.Style += " margin-top: " + Px(top) + ";";
         }
+        if (name == "td" || name == "th")
+            HoldCellPadding(winners, e.FontPx, RootPx, edit);
         if (name == "table") {
             ++TableDepth;
             HoldTableSpacing(tag, edit);

@@ -345,6 +345,32 @@ TEST_F(THostilePage, TableSpacingPaddingAndBorderAreHeldToTheLimit) {
     }
 }
 
+TEST_F(THostilePage, CellPaddingFromStylesIsHeldToTheLimit) {
+    // A side held is written again at the limit, after the cell's own declarations.
+    const std::string most = ": " + std::to_string(kMaxTableSpacing) + "px;";
+    struct TCase {
+        std::string Head;
+        std::string Cell; // the cell's attributes
+        bool Held;
+    };
+    const TCase cases[] = {
+        {"", "style=\"padding: 33554432px\"", true},
+        {"", "style=\"padding-left: 999999999px\"", true},
+        {"", "style=\"padding: 2px 3px 2000000em 1px\"", true},
+        {"<style>td { padding: 33554432px }</style>", "", true},
+        {"", "style=\"padding: 4px\"", false},
+        {"", "style=\"padding: 99px\"", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Head + c.Cell);
+        const std::string page = Page(c.Head, "<table><tr><td " + c.Cell + ">a</td></tr></table>");
+        const std::string html = NormalisePage(page, 16, {}).Html;
+        EXPECT_EQ(html.find(most) != std::string::npos, c.Held) << html;
+        // Laid out by Qt in no time (a cell padded 2^25 pixels held it for ever).
+        EXPECT_LT(Show(page)->size().width(), 10'000);
+    }
+}
+
 // ---- printing ----
 
 TEST(PrintedPictureSize, APartIsHeldToFourPixelsForEachPagePixel) {
