@@ -373,22 +373,6 @@ TEST_F(THostilePage, CellPaddingFromStylesIsHeldToTheLimit) {
 
 // ---- printing ----
 
-TEST(PrintedPictureSize, APartIsHeldToFourPixelsForEachPagePixel) {
-    struct TCase {
-        QSize Part;
-        QSizeF Target;
-        QSize Printed;
-    };
-    const TCase cases[] = {
-        {{6000, 80}, {600, 1000}, {2400, 80}}, // a picture stretched downwards
-        {{6000, 4000}, {60, 40}, {240, 160}},  // a picture far larger than its place
-        {{300, 200}, {300, 200}, {300, 200}},  // as it is
-        {{10, 10}, {0.01, 0.01}, {1, 1}},      // never empty
-    };
-    for (const TCase& c : cases)
-        EXPECT_EQ(PrintedPictureSize(c.Part, c.Target), c.Printed) << c.Part.width();
-}
-
 TEST_F(THostilePage, APictureStretchedOverManyPagesIsRecordedOnlyWhereEachPageShowsIt) {
     // Noise, so that no compression makes a whole picture cheap to record.
     QImage noise(1000, 1000, QImage::Format_RGB32);

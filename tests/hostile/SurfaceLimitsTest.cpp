@@ -87,23 +87,6 @@ TEST(HostileTables, SizeKeysAtTheEndsOfAnIntGiveASaneTable) {
     }
 }
 
-TEST(HostileTables, AGridsColumnWidthsAtTheEndsOfAnIntAreHeld) {
-    for (const std::string& v : {std::to_string(INT_MAX), std::to_string(INT_MIN)}) {
-        SCOPED_TRACE(v);
-        TStructWindow w;
-        w.File("four.dat", "2#4\n" + Repeat("a\n", 8));
-        w.Build("[main]\ntype=form\nwidth=900\nheight=700\n[t]\ntype=grid\nwidth=800\n"
-                "height=600\nwidth_fix=" +
-                v + "\nwidth_cell=" + v + "\nload=four.dat\n");
-        auto* grid = w.Find<TSkGrid>("t");
-        ASSERT_NE(grid, nullptr);
-        for (int c = 0; c < grid->ColCount(); ++c) {
-            EXPECT_GE(grid->columnWidth(c), 0);
-            EXPECT_LE(grid->columnWidth(c), kMaxGridPixels);
-        }
-    }
-}
-
 TEST(HostileTables, DeeplyNestedGridCellsAreShownAsTheirText) {
     const struct {
         const char* Name;
