@@ -8,6 +8,7 @@
 #include "tables/GridHtml.h"
 #include "tables/GridPrint.h"
 
+#include <climits>
 #include <cmath>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -33,6 +34,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             [&](int row, int column) { return table.Row(row).at(static_cast<size_t>(column)); },
             settings);
         FUZZ_CHECK(page.has_value() == (rows <= 500 && columns <= 500));
+    }
+
+    // The table's size keys from the input's first bytes, at the ends of an int too.
+    const auto spread = [](int v, uint32_t factor) {
+        return static_cast<int>(static_cast<uint32_t>(v) * factor); // wraps, as C++20 defines
+    };
+    table.CellSpacing = spread(width, 0x01010101u);
+    table.ColWidth = height == 0 ? INT_MAX : spread(height, 0x01000001u);
+    table.FirstColWidth = spread(margin, 0x10000001u);
+    table.TableWidth = spread(separator, 0x01000000u);
+    const std::string tag = table.TableTag();
+    FUZZ_CHECK(tag.find('-') == std::string::npos);
+    // A grid's cells as shown: flat, within their length.
+    for (const std::string& line : lines) {
+        const std::string flat = GridCellFlatHtml(line);
+        FUZZ_CHECK(flat.size() <= kMaxGridCellBytes);
+        for (size_t at = flat.find('<'); at != std::string::npos; at = flat.find('<', at + 1))
+            FUZZ_CHECK(flat.compare(at, 3, "<p>") == 0);
     }
 
     TStripModel strip;

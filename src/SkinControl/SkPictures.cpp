@@ -24,6 +24,7 @@
 #include <QSaveFile>
 #include <QScopedValueRollback>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -43,7 +44,83 @@ TBitmap ToBitmap(const QImage& picture) {
     return bitmap;
 }
 
+int64_t gControlPixels = 0; // controls live in the GUI thread
+bool gBudgetSaid = false;   // the budget's message shown since a share was last let go
+
+int64_t Pixels(QSize size) {
+    return size.isValid() ? int64_t{size.width()} * size.height() : 0;
+}
+
+// A picture's size from its header, before any pixel is decoded; invalid when it cannot be told.
+QSize HeaderSize(const std::string& bytes) {
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).size();
+}
+
+// The screen a GIF's frames are drawn on, from its header; empty for any other picture.
+QSize GifScreenSize(const std::string& bytes) {
+    if (bytes.size() < 10 || bytes.compare(0, 4, "GIF8") != 0)
+        return {};
+    const auto byte = [&bytes](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    return QSize(byte(6) | byte(7) << 8, byte(8) | byte(9) << 8);
+}
+
+void SayOverBudget(const std::string& name) {
+    if (gBudgetSaid)
+        return;
+    gBudgetSaid = true;
+    Dialogs().ShowMessage(Ru("Рисунков в окнах больше, чем можно показать (до ") +
+                          std::to_string(kMaxControlPixels / 1'000'000) +
+                          Ru(" млн точек); не показан, среди прочих: ") + name);
+}
+
+// The largest size of a picture's proportions within pixels.
+QSize BoundedSize(QSize size, int64_t pixels) {
+    if (Pixels(size) <= pixels)
+        return size;
+    const double k = std::sqrt(static_cast<double>(pixels) / static_cast<double>(Pixels(size)));
+    return QSize(std::max(1, static_cast<int>(size.width() * k)),
+                 std::max(1, static_cast<int>(size.height() * k)));
+}
+
+QImage DecodeNamed(const std::string& name, const std::string& bytes) {
+    try {
+        return DecodePicture(bytes);
+    } catch (const EPictureError& error) {
+        Dialogs().ShowMessage(Ru("Рисунок не прочитан: ") + name + ": " + error.what());
+    } catch (const std::bad_alloc&) {
+        Dialogs().ShowMessage(Ru("Рисунок не прочитан: ") + name + ": " + Ru("не хватает памяти"));
+    }
+    return {};
+}
+
 } // namespace
+
+// ---- TPixelShare ----
+
+TPixelShare::~TPixelShare() {
+    if (Pixels > 0)
+        gBudgetSaid = false;
+    gControlPixels -= Pixels;
+}
+
+bool TPixelShare::Fits(int64_t pixels) const {
+    return pixels >= 0 && gControlPixels - Pixels + pixels <= kMaxControlPixels;
+}
+
+bool TPixelShare::Resize(int64_t pixels) {
+    if (!Fits(pixels))
+        return false;
+    gControlPixels += pixels - Pixels;
+    Pixels = pixels;
+    return true;
+}
+
+int64_t TPixelShare::InUse() {
+    return gControlPixels;
+}
 
 TFitSize FitSize(int w0, int h0, int pw, int ph, double minScale, double maxScale) {
     if (pw == 0 || ph == 0 || (w0 == 0 && h0 == 0) || w0 == 0)
@@ -71,14 +148,25 @@ QImage ReadDiscPicture(const std::string& name) {
     const TPack pack(name);
     if (pack.Empty())
         return {};
-    try {
-        return DecodePicture(pack.Content());
-    } catch (const EPictureError& error) {
-        Dialogs().ShowMessage(Ru("Рисунок не прочитан: ") + name + ": " + error.what());
-    } catch (const std::bad_alloc&) {
-        Dialogs().ShowMessage(Ru("Рисунок не прочитан: ") + name + ": " + Ru("не хватает памяти"));
+    return DecodeNamed(name, pack.Content());
+}
+
+QImage ReadDiscPicture(const std::string& name, const TPixelShare& share) {
+    const TPack pack(name);
+    if (pack.Empty())
+        return {};
+    // Sized from the header first: a picture past the budget is never decoded.
+    if (const QSize declared = HeaderSize(pack.Content());
+        declared.isValid() && !share.Fits(Pixels(declared))) {
+        SayOverBudget(name);
+        return {};
     }
-    return {};
+    QImage picture = DecodeNamed(name, pack.Content());
+    if (!share.Fits(Pixels(picture.size()))) {
+        SayOverBudget(name);
+        return {};
+    }
+    return picture;
 }
 
 bool WriteChosenFile(const std::string& target, std::string_view bytes) {
@@ -132,16 +220,15 @@ void TSkImage::LoadPicture(const std::string& name) {
     if (name.empty() || name == PictureName)
         return;
     PictureName = name;
-    QImage picture = ReadDiscPicture(name);
+    QImage picture = ReadDiscPicture(name, Share);
     LoadedWidth = picture.width();
     LoadedHeight = picture.height();
     {
         const QScopedValueRollback guard(Fitting, true);
         if (FitPicture(picture))
-            resize(picture.size());
+            resize(FittedSize);
     }
-    Picture = picture;
-    update();
+    Keep(std::move(picture), FittedSize);
     Refit(); // centred in its parent
     RelayoutParent();
 }
@@ -166,14 +253,27 @@ void TSkImage::SetScale(bool flag) {
         const QScopedValueRollback guard(Fitting, true);
         changed = FitPicture(copy);
     }
-    if (changed) {
-        Picture = copy;
-        update();
-    }
+    if (changed)
+        Keep(std::move(copy), FittedSize);
     Refit();
 }
 
+void TSkImage::Keep(QImage picture, QSize size) {
+    if (!picture.isNull() && !Share.Resize(Pixels(picture.size()))) {
+        SayOverBudget(PictureName);
+        picture = QImage();
+    }
+    if (picture.isNull()) {
+        Share.Resize(0);
+        size = QSize();
+    }
+    Picture = std::move(picture);
+    DrawnSize = size;
+    update();
+}
+
 bool TSkImage::FitPicture(QImage& picture) {
+    FittedSize = picture.size();
     const QWidget* parent = parentWidget();
     if (!Scale || !parent || picture.isNull())
         return false;
@@ -187,10 +287,14 @@ bool TSkImage::FitPicture(QImage& picture) {
         const QScopedValueRollback guard(Fitting, true);
         resize(target);
     }
+    FittedSize = target;
+    // A fit to a vast panel keeps a smaller copy, drawn stretched (a 16,000-pixel panel asked
+    // for a gigabyte).
+    const QSize kept = BoundedSize(target, kMaxFittedPixels);
     // Qt's smooth scaling is the linear filter.
-    if (fit.Factor != 1)
-        picture = picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return target != before;
+    if (fit.Factor != 1 || kept != before)
+        picture = picture.scaled(kept, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return target != DrawnSize || kept != before;
 }
 
 bool TSkImage::NeedsRefit() const {
@@ -199,7 +303,7 @@ bool TSkImage::NeedsRefit() const {
         return false;
     const TFitSize fit =
         FitSize(LoadedWidth, LoadedHeight, parent->width(), parent->height(), MinScale, MaxScale);
-    return fit.Factor != 0 && QSize(fit.Width, fit.Height) != Picture.size();
+    return fit.Factor != 0 && QSize(fit.Width, fit.Height) != DrawnSize;
 }
 
 void TSkImage::FitAfterKeys() {
@@ -208,15 +312,14 @@ void TSkImage::FitAfterKeys() {
         return;
     const TFitSize fit =
         FitSize(LoadedWidth, LoadedHeight, parent->width(), parent->height(), MinScale, MaxScale);
-    if (fit.Factor == 0 || QSize(fit.Width, fit.Height) == Picture.size())
+    if (fit.Factor == 0 || QSize(fit.Width, fit.Height) == DrawnSize)
         return;
-    QImage picture = ReadDiscPicture(PictureName);
+    QImage picture = ReadDiscPicture(PictureName, Share);
     {
         const QScopedValueRollback guard(Fitting, true);
         FitPicture(picture);
     }
-    Picture = picture;
-    update();
+    Keep(std::move(picture), FittedSize);
     Refit(); // centred in its parent
 }
 
@@ -229,11 +332,9 @@ void TSkImage::Refit() {
     if (PictureName.empty() || !NeedsRefit())
         return;
     // Always from the unscaled picture, never from a scaled copy.
-    QImage picture = ReadDiscPicture(PictureName);
-    if (FitPicture(picture)) {
-        Picture = picture;
-        update();
-    }
+    QImage picture = ReadDiscPicture(PictureName, Share);
+    if (FitPicture(picture))
+        Keep(std::move(picture), FittedSize);
     if (QWidget* parent = parentWidget())
         move((parent->width() - width()) / 2, (parent->height() - height()) / 2);
 }
@@ -280,10 +381,16 @@ void TSkImage::paintEvent(QPaintEvent*) {
     if (Picture.isNull())
         return;
     QPainter painter(this);
+    const QSize size = DrawnSize.isValid() ? DrawnSize : Picture.size();
     QPoint at(0, 0);
     if (Center)
-        at = QPoint((width() - Picture.width()) / 2, (height() - Picture.height()) / 2);
-    painter.drawImage(at, Picture);
+        at = QPoint((width() - size.width()) / 2, (height() - size.height()) / 2);
+    if (size == Picture.size()) {
+        painter.drawImage(at, Picture);
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(at, size), Picture);
+    }
 }
 
 void TSkImage::mousePressEvent(QMouseEvent* event) {
@@ -326,6 +433,7 @@ void TSkGif::LoadGif(const std::string& name) {
     setMovie(nullptr);
     Animation.reset();
     Bytes.reset();
+    Share.Resize(0);
     const TPack pack(name);
     if (pack.Empty())
         return;
@@ -335,7 +443,8 @@ void TSkGif::LoadGif(const std::string& name) {
     // The size from the header, before any frame takes memory.
     {
         QImageReader probe(buffer.get());
-        const QSize size = probe.size();
+        // Frames are drawn on the animation's screen, which its first frame may not fill.
+        const QSize size = probe.size().expandedTo(GifScreenSize(pack.Content()));
         std::string why;
         if (!probe.canRead())
             why = FromQString(probe.errorString());
@@ -347,6 +456,10 @@ void TSkGif::LoadGif(const std::string& name) {
             }
         if (!why.empty()) {
             Dialogs().ShowMessage(Ru("Рисунок не прочитан: ") + name + ": " + why);
+            return;
+        }
+        if (!Share.Resize(3 * Pixels(size))) {
+            SayOverBudget(name);
             return;
         }
         buffer->seek(0);

@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,10 +31,40 @@ struct TFitSize {
 };
 TFitSize FitSize(int w0, int h0, int pw, int ph, double minScale, double maxScale);
 
+// Decoded pixels the picture controls ("image", "gif") of every window hold together. A picture
+// whose header declares more than is left is never decoded: it is not shown, and one message says
+// so. An animation counts three times its screen (its frame, the decoder's canvas and the
+// label's copy).
+constexpr int64_t kMaxControlPixels = 96'000'000;
+// A fitted picture is kept at most this large; a larger fit is drawn stretched from it.
+constexpr int64_t kMaxFittedPixels = 24'000'000;
+
+// A control's share of that budget, given back when the control goes.
+class TPixelShare {
+public:
+    TPixelShare() = default;
+    ~TPixelShare();
+    TPixelShare(const TPixelShare&) = delete;
+    TPixelShare& operator=(const TPixelShare&) = delete;
+    // Whether the budget has room for pixels once this share is let go.
+    bool Fits(int64_t pixels) const;
+    // The share made that many pixels; false (nothing changed) when the budget has no room.
+    bool Resize(int64_t pixels);
+    int64_t Held() const { return Pixels; }
+    // All shares together.
+    static int64_t InUse();
+
+private:
+    int64_t Pixels = 0;
+};
+
 // The picture of a disc's name, decoded (any format the decoder knows). A missing name has shown
 // the archive's message; a picture that cannot be decoded, or is past the size limits, is shown
 // as "Рисунок не прочитан: NAME: why". Both give a null image.
 QImage ReadDiscPicture(const std::string& name);
+// The same for a control: a picture whose header declares more pixels than the share could take
+// is not decoded, and the budget's message names it.
+QImage ReadDiscPicture(const std::string& name, const TPixelShare& share);
 
 // Writes bytes to a file the reader chose, replacing it only when complete; a failure is shown
 // as "Не удалось сохранить файл NAME" with the reason. True when written.
@@ -73,8 +104,11 @@ public:
     void SavePictureAs();
     void SetAsWallpaper();
 
-    // The picture shown (possibly scaled).
+    // The picture kept (possibly scaled) and the size it is drawn at: larger than the picture
+    // only for a fit past kMaxFittedPixels.
     const QImage& Shown() const { return Picture; }
+    QSize ShownSize() const { return DrawnSize; }
+    int64_t HeldPixels() const { return Share.Held(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -89,7 +123,12 @@ private:
     void WatchParent();
     // The parent laid out once more, when it fills its own parent's client area.
     void RelayoutParent();
+    // Keeps a picture within the budget (a null one when there is no room), drawn at size.
+    void Keep(QImage picture, QSize size);
     QImage Picture;
+    QSize DrawnSize;
+    QSize FittedSize; // of the last fit
+    TPixelShare Share;
     QWidget* Watched = nullptr;
     bool Fitting = false;
     bool Pressed = false;
@@ -103,6 +142,7 @@ public:
     std::string GifName;
     void LoadGif(const std::string& name);
     QMovie* Movie() const { return Animation.get(); }
+    int64_t HeldPixels() const { return Share.Held(); }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -110,6 +150,7 @@ protected:
 private:
     std::unique_ptr<QBuffer> Bytes;
     std::unique_ptr<QMovie> Animation;
+    TPixelShare Share;
 };
 
 // The picture of the skin in effect named by the control's theme object; it follows the skin.

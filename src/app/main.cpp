@@ -86,6 +86,8 @@ int RunPrint(const TCommandLine& line) {
     request.Landscape = line.Landscape;
     request.Scale = line.Scale;
     OpenDisc();
+    // Nobody is there to answer a box: the page's messages go to standard error.
+    const TUnattendedRun unattended(true, std::cerr);
     const int status = PrintToPdf(request, std::cerr);
     CloseArchive();
     return status;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <unordered_map>
 
@@ -155,6 +156,42 @@ void WriteTag(std::string& out, const TToken& tag, const TTagEdit& edit) {
     if (tag.SelfClosing)
         out += " /";
     out += '>';
+}
+
+// A table's spacing, padding and border as Qt reads them (a number, maybe with an exponent),
+// held to kMaxTableSpacing: Qt lays out a table of spacing 2^25 without end.
+void HoldTableSpacing(const TToken& tag, TTagEdit& edit) {
+    for (const char* name : {"cellspacing", "cellpadding", "border"}) {
+        const TAttribute* a = tag.Find(name);
+        if (!a)
+            continue;
+        const std::string value(TrimView(a->Value));
+        char* end = nullptr;
+        const double number = std::strtod(value.c_str(), &end);
+        if (end != value.c_str() && !(std::abs(number) <= kMaxTableSpacing))
+            edit.Set[name] = std::to_string(number < 0 ? 0 : kMaxTableSpacing);
+    }
+}
+
+// A cell's padding from its style, each side held to kMaxTableSpacing the same way (a cell padded
+// 2^25 pixels held Qt's layout for ever): an over-large side is written again at the limit.
+void HoldCellPadding(const TWinners& winners, double fontPx, double rootPx, TTagEdit& edit) {
+    const auto over = [&](std::string_view value) {
+        for (const std::string_view part : SplitSpaces(value)) {
+            const auto length = ParseLength(part);
+            if (!length)
+                continue;
+            const auto px = LengthPx(*length, fontPx, rootPx);
+            if (!(std::abs(px.value_or(length->Value)) <= kMaxTableSpacing))
+                return true;
+        }
+        return false;
+    };
+    const std::string most = std::to_string(kMaxTableSpacing) + "px";
+    for (const char* side :
+         {"padding", "padding-top", "padding-right", "padding-bottom", "padding-left"})
+        if (const auto it = winners.find(side); it != winners.end() && over(it->second))
+            edit.Style += std::string(" ") + side + ": " + most + ";";
 }
 
 class TNormaliser {
@@ -675,8 +712,11 @@ private:
             if (const double top = BlockTop(own); top != own)
                 edit.Style += " margin-top: " + Px(top) + ";";
         }
+        if (name == "td" || name == "th")
+            HoldCellPadding(winners, e.FontPx, RootPx, edit);
         if (name == "table") {
             ++TableDepth;
+            HoldTableSpacing(tag, edit);
             const double own = OwnMargin(winners, "margin-top", 0, e.FontPx);
             if (const double top = SiblingTop(own); top != own)
                 edit.Style += " margin-top: " + Px(top) + ";";

@@ -21,6 +21,7 @@
 //  - past kMaxElements tags the rest of the page's tags are dropped, and past kMaxTableCells
 //    table cells the rest of the tables' tags, their text kept (Qt's import of a big page of
 //    cells or line breaks takes seconds and gigabytes);
+//  - a table's cellspacing, cellpadding and border are held to kMaxTableSpacing;
 //  - style sheets are read within their limits (document/StyleSheet.h) and the cascade within
 //    its budget.
 // What a limit cut is said in the page's cuts, so the reader learns why the page looks poorer.
@@ -50,6 +51,8 @@ constexpr size_t kMaxParagraphBytes = 32 * 1024;
 // Table cells handed to Qt (its table layout is the costliest part of an import); later cells are
 // written as their text.
 constexpr int kMaxTableCells = 10'000;
+// A table's cellspacing, cellpadding and border, in pixels, at most.
+constexpr int kMaxTableSpacing = 100;
 // Style rules times elements that Qt's own cascade is given: a page of many elements gets fewer
 // of its rules (never fewer than kMinQtStyleRules).
 constexpr long kQtCascadePairs = 2'000'000;

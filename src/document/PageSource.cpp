@@ -33,6 +33,15 @@ QImage PictureOf(QTextDocument* document, const QTextImageFormat& format) {
 
 } // namespace
 
+QSize PrintedPictureSize(QSize part, QSizeF target) {
+    const double most = kMaxPrintPicturePixelsPerPagePixel;
+    const double width =
+        std::max(1.0, std::min<double>(part.width(), std::ceil(target.width() * most)));
+    const double height =
+        std::max(1.0, std::min<double>(part.height(), std::ceil(target.height() * most)));
+    return QSize(static_cast<int>(width), static_cast<int>(height));
+}
+
 // Pictures of the clone: sized as the view sizes them, and drawn only where the painter's clip
 // meets them.
 class TClippedPictures : public QObject, public QTextObjectInterface {
@@ -68,8 +77,31 @@ public:
         if (painter->hasClipping() && !painter->clipBoundingRect().intersects(rect))
             return;
         const QImage picture = PictureOf(document, format.toImageFormat());
-        if (!picture.isNull())
-            painter->drawImage(rect, picture);
+        if (picture.isNull() || rect.isEmpty())
+            return;
+        // A page's recording keeps every picture drawn on it whole (a picture stretched over
+        // fifty pages was recorded fifty times): only the part on the page is drawn, at most
+        // kMaxPrintPicturePixelsPerPagePixel pixels for each page pixel it covers.
+        const QRectF shown =
+            painter->hasClipping() ? rect.intersected(painter->clipBoundingRect()) : rect;
+        if (shown.isEmpty())
+            return;
+        const double sx = picture.width() / rect.width();
+        const double sy = picture.height() / rect.height();
+        const QRect part =
+            QRectF((shown.left() - rect.left()) * sx, (shown.top() - rect.top()) * sy,
+                   shown.width() * sx, shown.height() * sy)
+                .toAlignedRect()
+                .intersected(picture.rect());
+        if (part.isEmpty())
+            return;
+        const QRectF target(rect.left() + part.left() / sx, rect.top() + part.top() / sy,
+                            part.width() / sx, part.height() / sy);
+        const QSize most = PrintedPictureSize(part.size(), target.size());
+        QImage piece = picture.copy(part);
+        if (piece.size() != most)
+            piece = piece.scaled(most, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        painter->drawImage(target, piece);
     }
 };
 

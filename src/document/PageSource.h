@@ -36,6 +36,14 @@ constexpr double PrintScalePercent(double scale) {
 // Pixels per inch of the layout.
 constexpr double kPagePixelsPerInch = 96.0;
 
+// A picture is printed with at most this many of its pixels along each side of a page pixel
+// (4 at 96 page pixels per inch: 384 dots per inch), so that a picture stretched far past its
+// size, or one far larger than its place, costs each page no more than the page itself.
+constexpr double kMaxPrintPicturePixelsPerPagePixel = 4.0;
+// The size a part of a picture is printed at, its part's size held to the bound above over the
+// place (in page pixels) it fills; never empty.
+QSize PrintedPictureSize(QSize part, QSizeF target);
+
 class TPageSource {
 public:
     // The page-header event: for every page laid out or printed, after its content, on a painter

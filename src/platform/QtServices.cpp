@@ -35,11 +35,10 @@ QString Caption() {
 // screen.
 constexpr size_t kErrorsInBox = 12;
 
-// "\r\n" in the system's texts is one line break on screen.
+// "\r\n" in the system's texts is one line break on screen, and a text past what a box can lay
+// out is cut (MessageBoxText).
 QString MessageText(const std::string& text) {
-    QString out = ToQString(text);
-    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return out;
+    return MessageBoxText(text);
 }
 
 bool AnyFile(const QString& pattern) {
@@ -85,6 +84,28 @@ QString SettingsKey(const std::string& key, const std::string& name) {
 }
 
 } // namespace
+
+QString MessageBoxText(const std::string& text) {
+    // Only the part that can be shown is converted.
+    const size_t held = static_cast<size_t>(kMaxMessageChars) * 2 + 2;
+    QString out = ToQString(text.size() > held ? text.substr(0, held) : text);
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    qsizetype cut = -1;
+    int lines = 1;
+    for (qsizetype i = 0; i < out.size() && cut < 0; ++i) {
+        if (i == kMaxMessageChars)
+            cut = i;
+        else if (out[i] == u'\n' && ++lines > kMaxMessageLines)
+            cut = i;
+    }
+    if (cut < 0 && text.size() > held)
+        cut = kMaxMessageChars;
+    if (cut >= 0) {
+        out.truncate(cut);
+        out += QChar(0x2026);
+    }
+    return out;
+}
 
 QStringList DialogNameFilters(const std::string& filter) {
     const QString text = ToQString(filter).trimmed();

@@ -19,6 +19,13 @@ class QSettings;
 // file ("", "*", "*.*").
 QStringList DialogNameFilters(const std::string& filter);
 
+// A message's text as its box shows it: "\r\n" as one line break, and a text longer than
+// kMaxMessageChars characters or kMaxMessageLines lines cut there with "…" (a box lays out
+// whatever it is given, and a disc's text can be megabytes).
+constexpr int kMaxMessageChars = 2000;
+constexpr int kMaxMessageLines = 40;
+QString MessageBoxText(const std::string& text);
+
 class TQtDialogs : public TDialogService {
 public:
     void ShowMessage(const std::string& text, const TFontSpec* font = nullptr) override;

@@ -1,9 +1,13 @@
 #include "tables/GridHtml.h"
 
+#include "document/MarkupTokenizer.h"
 #include "platform/ConvertError.h"
 #include "tables/GridPrint.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <set>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -11,6 +15,11 @@ namespace {
 // Counts a key or a file can ask for, held to what the model can hold.
 int HeldCount(int value, int limit) {
     return std::clamp(value, 0, limit);
+}
+
+// A size key's pixels held to kMaxGridPixels; below 0 it counts as least.
+int HeldPixels(int value, int least = 0) {
+    return value < 0 ? least : std::min(value, kMaxGridPixels);
 }
 
 std::string SizeText(int computed, int setting) {
@@ -22,6 +31,35 @@ std::string SizeText(int computed, int setting) {
 }
 
 } // namespace
+
+std::string GridCellFlatHtml(const std::string& cell) {
+    static const std::set<std::string, std::less<>> breaks = {
+        "br", "p",  "div", "tr", "li", "table", "h1",  "h2",         "h3", "h4",
+        "h5", "h6", "dt",  "dd", "ul", "ol",    "pre", "blockquote", "hr", "center"};
+    std::string out;
+    TTokenizer tokens(cell);
+    TToken token;
+    while (out.size() < kMaxGridCellBytes && tokens.Next(token)) {
+        if (token.Kind == TTokenKind::Text) {
+            for (char c : token.Raw)
+                out += c == '<' ? std::string_view("&lt;") : std::string_view(&c, 1);
+        } else if ((token.Kind == TTokenKind::StartTag || token.Kind == TTokenKind::EndTag) &&
+                   breaks.count(token.Name) != 0 && !out.empty() && !out.ends_with("<p>")) {
+            out += "<p>";
+        }
+    }
+    if (out.ends_with("<p>"))
+        out.resize(out.size() - 3); // a closing block adds no line
+    if (out.size() > kMaxGridCellBytes) {
+        size_t cut = kMaxGridCellBytes;
+        // Never inside a reference or a "<p>" (both short).
+        const size_t open = out.find_last_of("&<", cut - 1);
+        if (open != std::string::npos && cut - open < 32 && out.find_first_of(";>", open) >= cut)
+            cut = open;
+        out.resize(cut);
+    }
+    return out;
+}
 
 std::pair<int, int> ReadGridHeader(const std::string& line) {
     std::string rest = line;
@@ -77,16 +115,20 @@ TGridLoad TGridHtml::LoadFromLines(const TStrings& lines) {
 }
 
 std::string TGridHtml::TableTag() const {
-    const int computed =
-        FirstColWidth > 0 ? FirstColWidth + (Columns - 1) * ColWidth : Columns * ColWidth;
-    const std::string width = SizeText(computed, TableWidth);
-    const std::string height = SizeText(0, TableHeight);
+    // Each width held first, the sum in 64 bits: four columns of INT_MAX made a negative width.
+    const int64_t first = HeldPixels(FirstColWidth);
+    const int64_t other = HeldPixels(ColWidth);
+    const int64_t sum = first > 0 ? first + (Columns - 1) * other : Columns * other;
+    const int computed = static_cast<int>(std::min<int64_t>(sum, kMaxGridPixels));
+    const std::string width = SizeText(computed, HeldPixels(TableWidth, -1));
+    const std::string height = SizeText(0, HeldPixels(TableHeight, -1));
     std::string tag = "<table";
     if (!width.empty())
         tag += " width=\"" + width + "\"";
     if (!height.empty())
         tag += " height=\"" + height + "\"";
-    tag += " border=\"0\" cellpadding=\"5\" cellspacing=\"" + std::to_string(CellSpacing) + "\">";
+    tag += " border=\"0\" cellpadding=\"5\" cellspacing=\"" +
+           std::to_string(std::clamp(CellSpacing, 0, kMaxGridSpacing)) + "\">";
     return tag;
 }
 
@@ -107,9 +149,9 @@ const TStrings& TGridHtml::BuildHtml() {
             const std::string cell = c < row.size() ? row[c] : std::string();
             std::string width;
             if (r == 0 && c == 0 && FirstColWidth > 0)
-                width = "Width=\"" + std::to_string(FirstColWidth) + "\" ";
+                width = "Width=\"" + std::to_string(HeldPixels(FirstColWidth)) + "\" ";
             if (r == 0 && width.empty() && ColWidth > 0)
-                width = "Width=\"" + std::to_string(ColWidth) + "\" ";
+                width = "Width=\"" + std::to_string(HeldPixels(ColWidth)) + "\" ";
             Output.push_back("<td " + width + "bgcolor=\"" + (StripeRows ? stripe(r) : stripe(c)) +
                              "\">" + (cell.empty() ? "&nbsp;" : CloseCharacterReferences(cell)) +
                              "</td>");

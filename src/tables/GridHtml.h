@@ -7,7 +7,8 @@
 // a second "#" is ignored), then one line per cell, row by row. The file is taken only when it
 // has a line for every cell; extra lines are ignored.
 //
-// A hostile header or key cannot ask for more than kMaxGridCells cells: the sizes are held to it.
+// A hostile header or key cannot ask for more than kMaxGridCells cells: the sizes are held to it;
+// nor for sizes past kMaxGridPixels or spacing past kMaxGridSpacing.
 
 #include "archive/Utils.h"
 
@@ -17,6 +18,10 @@
 // Cells a table holds at most (a thousand rows of a thousand columns).
 constexpr size_t kMaxGridCells = 1'000'000;
 constexpr int kMaxGridColumns = 10'000;
+// Widths and heights written into the table, in pixels, at most; and its cell spacing. Qt lays a
+// table of larger ones out without end.
+constexpr int kMaxGridPixels = 100'000;
+constexpr int kMaxGridSpacing = 100;
 
 enum class TGridLoad {
     Loaded,
@@ -61,6 +66,13 @@ private:
     std::vector<TStrings> Rows;
     int Columns = 0;
 };
+
+// A "grid" cell with markup as it is shown: its text without its tags, each block or line break
+// one "<p>", character references kept as written, a "<" that opens no tag written "&lt;"; at
+// most kMaxGridCellBytes bytes. Flat, so that Qt's import of it costs time linear in its length
+// whatever the cell's nesting (20,000 nested divs or 3,000 nested tables took it for ever).
+constexpr size_t kMaxGridCellBytes = 8 * 1024;
+std::string GridCellFlatHtml(const std::string& cell);
 
 // The rows and columns a header line asks for ("2#3"); each is 0 when missing or malformed.
 std::pair<int, int> ReadGridHeader(const std::string& line);

@@ -12,6 +12,7 @@
 #include <QTextDocumentFragment>
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 // The grid's cells as Qt's view asks for them: Windows-1251 rows, turned into text when shown.
@@ -22,6 +23,7 @@ public:
     void Set(const TGridHtml& table) {
         beginResetModel();
         Rows.clear();
+        Shown.clear();
         Columns = table.ColCount();
         for (int r = 0; r < table.RowCount(); ++r)
             Rows.push_back(table.Row(r));
@@ -44,15 +46,27 @@ public:
         if (role != Qt::DisplayRole)
             return {};
         const std::string cell = Cell(index.row(), index.column());
-        // Most cells are plain words: only those with markup or references are parsed.
-        if (cell.find_first_of("<&") == std::string::npos)
+        // Most cells are plain words: only those with markup or references (or too long to
+        // draw) are parsed, once, and flattened first (Qt's import of a deeply nested cell
+        // never ends).
+        if (cell.find_first_of("<&") == std::string::npos && cell.size() <= kMaxGridCellBytes)
             return ToQString(cell);
-        return QTextDocumentFragment::fromHtml(ToQString(cell)).toPlainText();
+        const size_t key = static_cast<size_t>(index.row()) * static_cast<size_t>(Columns) +
+                           static_cast<size_t>(index.column());
+        auto it = Shown.find(key);
+        if (it == Shown.end())
+            it =
+                Shown
+                    .emplace(key, QTextDocumentFragment::fromHtml(ToQString(GridCellFlatHtml(cell)))
+                                      .toPlainText())
+                    .first;
+        return it->second;
     }
 
 private:
     std::vector<TStrings> Rows;
     int Columns = 0;
+    mutable std::unordered_map<size_t, QString> Shown; // cells with markup, as shown
 };
 
 namespace {
@@ -133,13 +147,13 @@ std::string TSkGrid::Cell(int row, int column) const {
 }
 
 void TSkGrid::SetFirstColWidth(int width) {
-    FirstColWidth = std::max(width, 0);
+    FirstColWidth = std::clamp(width, 0, kMaxGridPixels);
     if (FirstColWidth > 0 && ColCount() > 0)
         setColumnWidth(0, FirstColWidth);
 }
 
 void TSkGrid::SetDefaultColWidth(int width) {
-    horizontalHeader()->setDefaultSectionSize(std::clamp(width, 1, 100'000));
+    horizontalHeader()->setDefaultSectionSize(std::clamp(width, 1, kMaxGridPixels));
     if (FirstColWidth > 0 && ColCount() > 0)
         setColumnWidth(0, FirstColWidth); // the first column keeps its own width
 }

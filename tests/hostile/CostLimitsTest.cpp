@@ -9,9 +9,12 @@
 #include "archive/Bitmap.h"
 #include "document/HtmlDocument.h"
 #include "document/PageNormaliser.h"
+#include "document/PageSource.h"
 #include "document/StyleSheet.h"
 #include "platform/HostPath.h"
 
+#include <QBuffer>
+#include <QPicture>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -311,6 +314,88 @@ TEST_F(THostilePage, BigPagesOfCellsAndLineBreaksAreCut) {
         const auto document = Show(Page("", c.Body));
         EXPECT_TRUE(Mentions(document->TakeReport(), c.Says));
     }
+}
+
+// ---- tables ----
+
+TEST_F(THostilePage, TableSpacingPaddingAndBorderAreHeldToTheLimit) {
+    struct TCase {
+        const char* Attribute;
+        const char* Given;
+        std::string Held; // the value written for Qt; empty: left as written
+    };
+    const std::string most = std::to_string(kMaxTableSpacing);
+    const TCase cases[] = {
+        {"cellspacing", "33554432", most}, {"cellpadding", "33554432", most},
+        {"border", "99999999999", most},   {"cellpadding", "1e9", most},
+        {"cellspacing", "-5e9", "0"},      {"cellspacing", "7", ""},
+        {"cellpadding", "100", ""},        {"border", "wide", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Attribute) + "=" + c.Given);
+        const std::string table = std::string("<table ") + c.Attribute + "=\"" + c.Given +
+                                  "\"><tr><td>a</td><td>b</td></tr></table>";
+        const std::string html = NormalisePage(Page("", table), 16, {}).Html;
+        const std::string written = std::string(c.Attribute) + "=\"" +
+                                    (c.Held.empty() ? std::string(c.Given) : c.Held) + "\"";
+        EXPECT_NE(html.find(written), std::string::npos) << html;
+        // Laid out by Qt in no time (2^25 pixels of spacing held it for ever).
+        const auto document = Show(Page("", table));
+        EXPECT_LT(document->size().width(), 10'000);
+    }
+}
+
+TEST_F(THostilePage, CellPaddingFromStylesIsHeldToTheLimit) {
+    // A side held is written again at the limit, after the cell's own declarations.
+    const std::string most = ": " + std::to_string(kMaxTableSpacing) + "px;";
+    struct TCase {
+        std::string Head;
+        std::string Cell; // the cell's attributes
+        bool Held;
+    };
+    const TCase cases[] = {
+        {"", "style=\"padding: 33554432px\"", true},
+        {"", "style=\"padding-left: 999999999px\"", true},
+        {"", "style=\"padding: 2px 3px 2000000em 1px\"", true},
+        {"<style>td { padding: 33554432px }</style>", "", true},
+        {"", "style=\"padding: 4px\"", false},
+        {"", "style=\"padding: 99px\"", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Head + c.Cell);
+        const std::string page = Page(c.Head, "<table><tr><td " + c.Cell + ">a</td></tr></table>");
+        const std::string html = NormalisePage(page, 16, {}).Html;
+        EXPECT_EQ(html.find(most) != std::string::npos, c.Held) << html;
+        // Laid out by Qt in no time (a cell padded 2^25 pixels held it for ever).
+        EXPECT_LT(Show(page)->size().width(), 10'000);
+    }
+}
+
+// ---- printing ----
+
+TEST_F(THostilePage, APictureStretchedOverManyPagesIsRecordedOnlyWhereEachPageShowsIt) {
+    // Noise, so that no compression makes a whole picture cheap to record.
+    QImage noise(1000, 1000, QImage::Format_RGB32);
+    uint32_t seed = 12345;
+    for (int y = 0; y < noise.height(); ++y) {
+        auto* line = reinterpret_cast<uint32_t*>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            line[x] = 0xFF000000u | (seed >> 8);
+        }
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    noise.save(&buffer, "PNG");
+    Dir.Write("noise.png", png.toStdString());
+    const auto document = Show(Page("", "<img src=\"noise.png\" width=\"600\" height=\"20000\">"));
+    TPageSource source;
+    ASSERT_TRUE(source.Preview(*document));
+    ASSERT_GE(source.PageCount(), 15);
+    // Before, each page held the whole picture (over 3 MB): now a twentieth of it or so.
+    for (int n = 0; n < source.PageCount(); ++n)
+        EXPECT_LT(static_cast<qsizetype>(source.Page(n).size()), png.size() / 4) << n;
 }
 
 } // namespace
