@@ -22,6 +22,7 @@
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -148,10 +149,9 @@ private:
 };
 
 TWebMovieBackend::TWebMovieBackend(QWidget* parent, const QString& assetsDir)
-    : AssetsDir(assetsDir) {
+    : AssetsDir(assetsDir), Home(QUrl::fromLocalFile(assetsDir + QStringLiteral("/player.html"))) {
     QWebEngineProfile* profile = MovieProfile(assetsDir);
-    const QUrl home = QUrl::fromLocalFile(assetsDir + QStringLiteral("/player.html"));
-    Page = new TMoviePage(profile, home, this);
+    Page = new TMoviePage(profile, Home, this);
     Page->setBackgroundColor(Qt::white);
     QWebEngineScriptCollection& scripts = Page->scripts();
     scripts.insert(DocumentScript(QStringLiteral("qwebchannel"),
@@ -181,12 +181,18 @@ TWebMovieBackend::TWebMovieBackend(QWidget* parent, const QString& assetsDir)
     connect(&Bridge, &TMovieBridge::Loaded, this, &TWebMovieBackend::OnPageLoaded);
     connect(&Bridge, &TMovieBridge::Failed, this,
             [this](int serial, const QString& reason) { Fail(serial, reason.toStdString()); });
-    connect(&Bridge, &TMovieBridge::FSCommand, this,
-            [this](const QString& command, const QString& arguments) {
-                if (OnFSCommand)
-                    OnFSCommand(cp1251::FromUtf8(command.toStdString()),
-                                cp1251::FromUtf8(arguments.toStdString()));
+    connect(&Bridge, &TMovieBridge::FSCommand, this, &TWebMovieBackend::PassFSCommand);
+    connect(&Bridge, &TMovieBridge::FSCommandDropped, this,
+            [this](int serial, int commandChars, int argumentChars) {
+                if (serial == Serial)
+                    NoteDroppedCommand(commandChars, argumentChars);
             });
+    // The emulator's memory is spent or its state broken: the movie fails, and a fresh page
+    // (with fresh memory) waits for the next one.
+    connect(&Bridge, &TMovieBridge::EmulatorStopped, this, [this](int serial) {
+        ReopenPage();
+        Fail(serial, "эмулятор остановился: ролику не хватило памяти или в ролике ошибка");
+    });
     // A page that did not open fails the movies given to it instead of keeping them waiting; a
     // page whose process died fails the movie shown and opens again for the next one.
     connect(Page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
@@ -197,18 +203,17 @@ TWebMovieBackend::TWebMovieBackend(QWidget* parent, const QString& assetsDir)
             Fail(Serial, kPageNotOpened);
     });
     connect(Page, &QWebEnginePage::renderProcessTerminated, this,
-            [this, home](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
                 if (status == QWebEnginePage::NormalTerminationStatus)
                     return;
-                PageReady = false;
-                PendingScripts.clear();
+                ReopenPage();
                 if (Serial > 0)
-                    Fail(Serial, "процесс проигрывателя завершился");
-                Page->load(home);
+                    Fail(Serial, "процесс проигрывателя завершился (ролику не хватило памяти "
+                                 "или проигрыватель сбился)");
             });
     Poll.setInterval(kPollMs);
     connect(&Poll, &QTimer::timeout, this, &TWebMovieBackend::PollState);
-    Page->load(home);
+    Page->load(Home);
     // The engine starts the page's process from the event loop, which a window being built does
     // not reach until it is done. A few turns now (no input: the window is half built) start the
     // process, which then starts up while the rest of the window is built.
@@ -223,6 +228,12 @@ TWebMovieBackend::~TWebMovieBackend() {
     // The view goes first (it may already be gone with its parent), then its page.
     delete ViewWidget.data();
     delete Page;
+}
+
+void TWebMovieBackend::ReopenPage() {
+    PageReady = false;
+    PendingScripts.clear();
+    Page->load(Home);
 }
 
 QWidget* TWebMovieBackend::View() {
@@ -259,6 +270,7 @@ void TWebMovieBackend::Load(const std::string& hostPath) {
     PendingScripts.clear(); // a load waiting for the page is replaced
     Loaded = Seekable = Playing = false;
     Frames = Frame = 0;
+    ToldDroppedCommand = false;
     Poll.stop();
     const QString path = QString::fromStdString(hostPath);
     MovieName = cp1251::FromUtf8(QFileInfo(path).fileName().toStdString());
@@ -286,6 +298,8 @@ void TWebMovieBackend::Load(const std::string& hostPath) {
     args[QStringLiteral("serial")] = serial;
     args[QStringLiteral("name")] = QFileInfo(path).fileName();
     args[QStringLiteral("background")] = Colour(header);
+    args[QStringLiteral("maxCommandChars")] = static_cast<qint64>(kMaxFSCommandChars);
+    args[QStringLiteral("maxArgumentChars")] = static_cast<qint64>(kMaxFSArgumentChars);
     // ActionScript 1/2 movies play inside the host, which gives frame control; ActionScript 3
     // movies and ones whose header cannot be read (LZMA) play as they are.
     if (header.Complete && !header.ActionScript3) {
@@ -376,4 +390,23 @@ void TWebMovieBackend::PollState() {
                                 self->Frame = state[0].toInt();
                             self->Playing = state[1].toBool();
                         });
+}
+
+void TWebMovieBackend::PassFSCommand(const QString& command, const QString& arguments) {
+    // The page holds them back already; this side does not rely on it.
+    if (static_cast<std::size_t>(command.size()) > kMaxFSCommandChars ||
+        static_cast<std::size_t>(arguments.size()) > kMaxFSArgumentChars)
+        return NoteDroppedCommand(command.size(), arguments.size());
+    if (OnFSCommand)
+        OnFSCommand(cp1251::FromUtf8(command.toStdString()),
+                    cp1251::FromUtf8(arguments.toStdString()));
+}
+
+void TWebMovieBackend::NoteDroppedCommand(qsizetype commandChars, qsizetype argumentChars) {
+    if (std::exchange(ToldDroppedCommand, true))
+        return;
+    qWarning("chitalka-flash: %s sent an FSCommand too long to carry out (%lld characters of "
+             "command, %lld of arguments; at most %zu and %zu); it and any more were dropped",
+             cp1251::ToUtf8(MovieName).c_str(), static_cast<long long>(commandChars),
+             static_cast<long long>(argumentChars), kMaxFSCommandChars, kMaxFSArgumentChars);
 }
