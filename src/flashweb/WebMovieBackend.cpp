@@ -21,7 +21,11 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace {
@@ -33,6 +37,8 @@ constexpr int kIdlePollEvery = 4;
 constexpr qsizetype kPartChars = 4 * 1024 * 1024;
 // How long a new player waits for the engine to start its page's process.
 constexpr qint64 kProcessStartLimitMs = 150;
+// How often the page's process is weighed.
+constexpr int kMemoryCheckMs = 250;
 constexpr const char* kPageNotOpened = "страница проигрывателя не открылась";
 
 // What a movie's page may request: its own files under the assets folder, the movie handed to it
@@ -207,10 +213,19 @@ TWebMovieBackend::TWebMovieBackend(QWidget* parent, const QString& assetsDir)
                 if (status == QWebEnginePage::NormalTerminationStatus)
                     return;
                 ReopenPage();
+                const bool memory = std::exchange(EndedForMemory, false);
                 if (Serial > 0)
-                    Fail(Serial, "процесс проигрывателя завершился (ролику не хватило памяти "
-                                 "или проигрыватель сбился)");
+                    Fail(Serial, memory ? "ролику не хватило памяти: проигрыватель занял больше " +
+                                              std::to_string(PageLimitBytes >> 20) + " МБ"
+                                        : "процесс проигрывателя завершился (ролику не хватило "
+                                          "памяти или проигрыватель сбился)");
             });
+    PageLimitBytes = static_cast<qint64>(kMoviePageProcessBytes);
+    if (const int limitMb = qEnvironmentVariableIntValue("CHITALKA_FLASH_PAGE_LIMIT_MB");
+        limitMb > 0)
+        PageLimitBytes = static_cast<qint64>(limitMb) << 20;
+    MemoryCheck.setInterval(kMemoryCheckMs);
+    connect(&MemoryCheck, &QTimer::timeout, this, &TWebMovieBackend::CheckPageMemory);
     Poll.setInterval(kPollMs);
     connect(&Poll, &QTimer::timeout, this, &TWebMovieBackend::PollState);
     Page->load(Home);
@@ -225,6 +240,7 @@ TWebMovieBackend::TWebMovieBackend(QWidget* parent, const QString& assetsDir)
 
 TWebMovieBackend::~TWebMovieBackend() {
     Poll.stop();
+    MemoryCheck.stop();
     // The view goes first (it may already be gone with its parent), then its page.
     delete ViewWidget.data();
     delete Page;
@@ -234,6 +250,27 @@ void TWebMovieBackend::ReopenPage() {
     PageReady = false;
     PendingScripts.clear();
     Page->load(Home);
+}
+
+void TWebMovieBackend::CheckPageMemory() {
+    const qint64 pid = Page->renderProcessPid();
+    if (pid <= 0 || EndedForMemory)
+        return;
+    QFile statm(QStringLiteral("/proc/%1/statm").arg(pid));
+    if (!statm.open(QIODevice::ReadOnly))
+        return;
+    const QList<QByteArray> pages = statm.readAll().split(' ');
+    if (pages.size() < 2)
+        return;
+    const qint64 resident = pages[1].toLongLong() * sysconf(_SC_PAGESIZE);
+    if (resident <= PageLimitBytes)
+        return;
+    qWarning("chitalka-flash: the page of %s held %lld MB, more than the %lld MB it may; it was "
+             "ended",
+             cp1251::ToUtf8(MovieName).c_str(), static_cast<long long>(resident >> 20),
+             static_cast<long long>(PageLimitBytes >> 20));
+    EndedForMemory = true;
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
 }
 
 QWidget* TWebMovieBackend::View() {
@@ -250,8 +287,9 @@ void TWebMovieBackend::RunScript(const QString& script) {
 }
 
 void TWebMovieBackend::Fail(int serial, const std::string& reasonUtf8) {
-    if (serial != Serial)
-        return;
+    if (serial != Serial || serial == FailedSerial)
+        return; // another load's, or told already
+    FailedSerial = serial;
     Loaded = false;
     Playing = false;
     Poll.stop();
@@ -267,6 +305,7 @@ void TWebMovieBackend::Fail(int serial, const std::string& reasonUtf8) {
 void TWebMovieBackend::Load(const std::string& hostPath) {
     const int serial = ++Serial;
     ++Commands;
+    MemoryCheck.start();
     PendingScripts.clear(); // a load waiting for the page is replaced
     Loaded = Seekable = Playing = false;
     Frames = Frame = 0;

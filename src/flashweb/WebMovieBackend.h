@@ -22,6 +22,10 @@
 // movie needs a fraction of either; with the page's process itself, the player stays below 1.5 GB.
 inline constexpr std::size_t kMoviePageScriptHeapBytes = 256u << 20;
 inline constexpr std::size_t kMoviePageWasmBytes = 512u << 20;
+// What the page's process may hold in all: the rest of it (the pictures the page draws, the
+// engine's own) is watched, and the process ended past this. CHITALKA_FLASH_PAGE_LIMIT_MB sets
+// another, for tests and for whoever looks into a movie.
+inline constexpr std::size_t kMoviePageProcessBytes = 1024u << 20;
 
 class QWebChannel;
 class QWebEngineView;
@@ -82,6 +86,7 @@ private:
     void OnPageLoaded(int serial, int frames, bool canSeek);
     void PollState();
     void ReopenPage();
+    void CheckPageMemory();
     void PassFSCommand(const QString& command, const QString& arguments);
     void NoteDroppedCommand(qsizetype commandChars, qsizetype argumentChars);
 
@@ -92,6 +97,10 @@ private:
     QWebChannel* Channel = nullptr;
     TMovieBridge Bridge;
     QTimer Poll;
+    QTimer MemoryCheck;
+    qint64 PageLimitBytes = 0;
+    bool EndedForMemory = false; // the page's process was ended for what it held
+    int FailedSerial = 0;        // the load whose failure was told
     bool PageReady = false;
     bool PageOpenFailed = false;
     QStringList PendingScripts;      // a load (or its failure's message) waiting for the page

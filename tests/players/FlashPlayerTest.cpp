@@ -429,9 +429,36 @@ TEST_F(FlashPlayer, AMovieThatUsesUpItsMemoryFailsAndTheNextOnePlays) {
         EXPECT_LT(peak, 1024 * 1024) << "the page's process peaked at " << peak << " KB";
     }
     Errors.clear();
+    LoadedCount = 0; // the greedy movie may have loaded before it ran out
     ASSERT_TRUE(LoadFixture("frames30.swf"));
     ASSERT_TRUE(Errors.empty()) << Errors.front();
     EXPECT_EQ(Player->FrameCount(), 30);
+}
+
+// Whatever else a page holds (the pictures it draws, the engine's own) is watched too: a page
+// past its limit (here a limit below what any page takes) is ended, the movie fails with the
+// reader's message, and the reader goes on.
+TEST_F(FlashPlayer, APageThatHoldsTooMuchIsEndedAndTheMovieSaysSo) {
+    qputenv("CHITALKA_FLASH_PAGE_LIMIT_MB", "40");
+    QWidget parent;
+    parent.resize(320, 240);
+    std::string error;
+    std::unique_ptr<TMovieBackend> player = CreateMovieBackend(&parent, error);
+    qunsetenv("CHITALKA_FLASH_PAGE_LIMIT_MB");
+    ASSERT_TRUE(player) << error;
+    parent.show();
+    std::vector<std::string> errors;
+    player->OnError = [&errors](const std::string& message) {
+        errors.push_back(cp1251::ToUtf8(message));
+    };
+    player->Load(FixturePath("flash/frames30.swf"));
+    ASSERT_TRUE(WaitFor([&errors] { return !errors.empty(); }));
+    EXPECT_EQ(errors.front(),
+              "Не удалось показать ролик frames30.swf: ролику не хватило памяти: проигрыватель "
+              "занял больше 40 МБ");
+    EXPECT_FALSE(player->IsLoaded());
+    Settle(500);
+    EXPECT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
 }
 
 std::vector<std::string>& DroppedNotes() {
