@@ -21,7 +21,12 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -32,6 +37,8 @@ constexpr int kIdlePollEvery = 4;
 constexpr qsizetype kPartChars = 4 * 1024 * 1024;
 // How long a new player waits for the engine to start its page's process.
 constexpr qint64 kProcessStartLimitMs = 150;
+// How often the page's process is weighed.
+constexpr int kMemoryCheckMs = 250;
 constexpr const char* kPageNotOpened = "страница проигрывателя не открылась";
 
 // What a movie's page may request: its own files under the assets folder, the movie handed to it
@@ -148,10 +155,9 @@ private:
 };
 
 TWebMovieBackend::TWebMovieBackend(QWidget* parent, const QString& assetsDir)
-    : AssetsDir(assetsDir) {
+    : AssetsDir(assetsDir), Home(QUrl::fromLocalFile(assetsDir + QStringLiteral("/player.html"))) {
     QWebEngineProfile* profile = MovieProfile(assetsDir);
-    const QUrl home = QUrl::fromLocalFile(assetsDir + QStringLiteral("/player.html"));
-    Page = new TMoviePage(profile, home, this);
+    Page = new TMoviePage(profile, Home, this);
     Page->setBackgroundColor(Qt::white);
     QWebEngineScriptCollection& scripts = Page->scripts();
     scripts.insert(DocumentScript(QStringLiteral("qwebchannel"),
@@ -181,12 +187,18 @@ TWebMovieBackend::TWebMovieBackend(QWidget* parent, const QString& assetsDir)
     connect(&Bridge, &TMovieBridge::Loaded, this, &TWebMovieBackend::OnPageLoaded);
     connect(&Bridge, &TMovieBridge::Failed, this,
             [this](int serial, const QString& reason) { Fail(serial, reason.toStdString()); });
-    connect(&Bridge, &TMovieBridge::FSCommand, this,
-            [this](const QString& command, const QString& arguments) {
-                if (OnFSCommand)
-                    OnFSCommand(cp1251::FromUtf8(command.toStdString()),
-                                cp1251::FromUtf8(arguments.toStdString()));
+    connect(&Bridge, &TMovieBridge::FSCommand, this, &TWebMovieBackend::PassFSCommand);
+    connect(&Bridge, &TMovieBridge::FSCommandDropped, this,
+            [this](int serial, int commandChars, int argumentChars) {
+                if (serial == Serial)
+                    NoteDroppedCommand(commandChars, argumentChars);
             });
+    // The emulator's memory is spent or its state broken: the movie fails, and a fresh page
+    // (with fresh memory) waits for the next one.
+    connect(&Bridge, &TMovieBridge::EmulatorStopped, this, [this](int serial) {
+        ReopenPage();
+        Fail(serial, "эмулятор остановился: ролику не хватило памяти или в ролике ошибка");
+    });
     // A page that did not open fails the movies given to it instead of keeping them waiting; a
     // page whose process died fails the movie shown and opens again for the next one.
     connect(Page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
@@ -197,18 +209,26 @@ TWebMovieBackend::TWebMovieBackend(QWidget* parent, const QString& assetsDir)
             Fail(Serial, kPageNotOpened);
     });
     connect(Page, &QWebEnginePage::renderProcessTerminated, this,
-            [this, home](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
                 if (status == QWebEnginePage::NormalTerminationStatus)
                     return;
-                PageReady = false;
-                PendingScripts.clear();
+                ReopenPage();
+                const bool memory = std::exchange(EndedForMemory, false);
                 if (Serial > 0)
-                    Fail(Serial, "процесс проигрывателя завершился");
-                Page->load(home);
+                    Fail(Serial, memory ? "ролику не хватило памяти: проигрыватель занял больше " +
+                                              std::to_string(PageLimitBytes >> 20) + " МБ"
+                                        : "процесс проигрывателя завершился (ролику не хватило "
+                                          "памяти или проигрыватель сбился)");
             });
+    PageLimitBytes = static_cast<qint64>(kMoviePageProcessBytes);
+    if (const int limitMb = qEnvironmentVariableIntValue("CHITALKA_FLASH_PAGE_LIMIT_MB");
+        limitMb > 0)
+        PageLimitBytes = static_cast<qint64>(limitMb) << 20;
+    MemoryCheck.setInterval(kMemoryCheckMs);
+    connect(&MemoryCheck, &QTimer::timeout, this, &TWebMovieBackend::CheckPageMemory);
     Poll.setInterval(kPollMs);
     connect(&Poll, &QTimer::timeout, this, &TWebMovieBackend::PollState);
-    Page->load(home);
+    Page->load(Home);
     // The engine starts the page's process from the event loop, which a window being built does
     // not reach until it is done. A few turns now (no input: the window is half built) start the
     // process, which then starts up while the rest of the window is built.
@@ -220,9 +240,37 @@ TWebMovieBackend::TWebMovieBackend(QWidget* parent, const QString& assetsDir)
 
 TWebMovieBackend::~TWebMovieBackend() {
     Poll.stop();
+    MemoryCheck.stop();
     // The view goes first (it may already be gone with its parent), then its page.
     delete ViewWidget.data();
     delete Page;
+}
+
+void TWebMovieBackend::ReopenPage() {
+    PageReady = false;
+    PendingScripts.clear();
+    Page->load(Home);
+}
+
+void TWebMovieBackend::CheckPageMemory() {
+    const qint64 pid = Page->renderProcessPid();
+    if (pid <= 0 || EndedForMemory)
+        return;
+    QFile statm(QStringLiteral("/proc/%1/statm").arg(pid));
+    if (!statm.open(QIODevice::ReadOnly))
+        return;
+    const QList<QByteArray> pages = statm.readAll().split(' ');
+    if (pages.size() < 2)
+        return;
+    const qint64 resident = pages[1].toLongLong() * sysconf(_SC_PAGESIZE);
+    if (resident <= PageLimitBytes)
+        return;
+    qWarning("chitalka-flash: the page of %s held %lld MB, more than the %lld MB it may; it was "
+             "ended",
+             cp1251::ToUtf8(MovieName).c_str(), static_cast<long long>(resident >> 20),
+             static_cast<long long>(PageLimitBytes >> 20));
+    EndedForMemory = true;
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
 }
 
 QWidget* TWebMovieBackend::View() {
@@ -239,8 +287,9 @@ void TWebMovieBackend::RunScript(const QString& script) {
 }
 
 void TWebMovieBackend::Fail(int serial, const std::string& reasonUtf8) {
-    if (serial != Serial)
-        return;
+    if (serial != Serial || serial == FailedSerial)
+        return; // another load's, or told already
+    FailedSerial = serial;
     Loaded = false;
     Playing = false;
     Poll.stop();
@@ -256,9 +305,11 @@ void TWebMovieBackend::Fail(int serial, const std::string& reasonUtf8) {
 void TWebMovieBackend::Load(const std::string& hostPath) {
     const int serial = ++Serial;
     ++Commands;
+    MemoryCheck.start();
     PendingScripts.clear(); // a load waiting for the page is replaced
     Loaded = Seekable = Playing = false;
     Frames = Frame = 0;
+    ToldDroppedCommand = false;
     Poll.stop();
     const QString path = QString::fromStdString(hostPath);
     MovieName = cp1251::FromUtf8(QFileInfo(path).fileName().toStdString());
@@ -286,6 +337,8 @@ void TWebMovieBackend::Load(const std::string& hostPath) {
     args[QStringLiteral("serial")] = serial;
     args[QStringLiteral("name")] = QFileInfo(path).fileName();
     args[QStringLiteral("background")] = Colour(header);
+    args[QStringLiteral("maxCommandChars")] = static_cast<qint64>(kMaxFSCommandChars);
+    args[QStringLiteral("maxArgumentChars")] = static_cast<qint64>(kMaxFSArgumentChars);
     // ActionScript 1/2 movies play inside the host, which gives frame control; ActionScript 3
     // movies and ones whose header cannot be read (LZMA) play as they are.
     if (header.Complete && !header.ActionScript3) {
@@ -376,4 +429,23 @@ void TWebMovieBackend::PollState() {
                                 self->Frame = state[0].toInt();
                             self->Playing = state[1].toBool();
                         });
+}
+
+void TWebMovieBackend::PassFSCommand(const QString& command, const QString& arguments) {
+    // The page holds them back already; this side does not rely on it.
+    if (static_cast<std::size_t>(command.size()) > kMaxFSCommandChars ||
+        static_cast<std::size_t>(arguments.size()) > kMaxFSArgumentChars)
+        return NoteDroppedCommand(command.size(), arguments.size());
+    if (OnFSCommand)
+        OnFSCommand(cp1251::FromUtf8(command.toStdString()),
+                    cp1251::FromUtf8(arguments.toStdString()));
+}
+
+void TWebMovieBackend::NoteDroppedCommand(qsizetype commandChars, qsizetype argumentChars) {
+    if (std::exchange(ToldDroppedCommand, true))
+        return;
+    qWarning("chitalka-flash: %s sent an FSCommand too long to carry out (%lld characters of "
+             "command, %lld of arguments; at most %zu and %zu); it and any more were dropped",
+             cp1251::ToUtf8(MovieName).c_str(), static_cast<long long>(commandChars),
+             static_cast<long long>(argumentChars), kMaxFSCommandChars, kMaxFSArgumentChars);
 }

@@ -7,8 +7,15 @@
 // them: GotoFrame(0) is the first frame, CurrentFrame() of the first frame is 0. Texts are
 // Windows-1251.
 
+#include <cstddef>
 #include <functional>
 #include <string>
+
+// The longest FSCommand a movie may send, in characters: a command for the dispatcher and its
+// parameters need no more. A longer one is dropped whole (cut short, it would be another
+// command), and the first of a movie is noted on standard error.
+inline constexpr std::size_t kMaxFSCommandChars = 256;
+inline constexpr std::size_t kMaxFSArgumentChars = 4096;
 
 class QWidget;
 

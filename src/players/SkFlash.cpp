@@ -13,6 +13,7 @@
 #include "players/TrackBarHook.h"
 
 #include <QSlider>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <utility>
@@ -43,7 +44,7 @@ TSkFlash::TSkFlash(QWidget* parent) : QWidget(parent), Sign(new TMovieSign(this)
     Backend->OnLoaded = [this] { Loaded(); };
     Backend->OnError = [this](const std::string& message) { Failed(message); };
     Backend->OnFSCommand = [this](const std::string& command, const std::string& arguments) {
-        Send(command + "*" + arguments);
+        FSCommand(command, arguments);
     };
     Backend->SetLoop(LoopOn);
 }
@@ -130,6 +131,7 @@ void TSkFlash::LoadMovie(const std::string& file, bool startAtFirstFrame) {
     }
     Movie = full;
     MovieHost = *host;
+    ToldDroppedCommand = false;
     Finished = false;
     Error.clear();
     PlayWhenLoaded.reset();
@@ -221,6 +223,21 @@ void TSkFlash::SeekEnd() {
 void TSkFlash::Tick() {
     if (Bar && Bar->isEnabled())
         Bar->setValue(CurrentFrame());
+}
+
+// A movie's command reaches the dispatcher as any command link does, if it is of a command's
+// size: megabytes of arguments are no command, and would hold the reader up on their way.
+void TSkFlash::FSCommand(const std::string& command, const std::string& arguments) {
+    if (command.size() > kMaxFSCommandChars || arguments.size() > kMaxFSArgumentChars) {
+        if (!std::exchange(ToldDroppedCommand, true))
+            qWarning("chitalka: the movie %s sent an FSCommand too long to carry out (%zu "
+                     "characters of command, %zu of arguments; at most %zu and %zu); it and any "
+                     "more were dropped",
+                     cp1251::ToUtf8(Movie).c_str(), command.size(), arguments.size(),
+                     kMaxFSCommandChars, kMaxFSArgumentChars);
+        return;
+    }
+    Send(command + "*" + arguments);
 }
 
 void TSkFlash::Send(const std::string& command) {

@@ -80,13 +80,15 @@ private:
     void Tick();
     void Loaded();
     void Failed(const std::string& message);
+    void FSCommand(const std::string& command, const std::string& arguments);
     void Send(const std::string& command);
 
     TMovieSign* Sign; // a child: goes with the widget
     std::unique_ptr<TMovieBackend> Backend;
     std::string BackendError; // why there is no player
     std::string Movie;
-    std::string MovieHost; // where the movie was read from
+    std::string MovieHost;           // where the movie was read from
+    bool ToldDroppedCommand = false; // of the movie loaded last
     bool LoopOn = false;
     // What the reader (or the "load" key) asked while the movie was loading.
     std::optional<bool> PlayWhenLoaded;

@@ -5,6 +5,7 @@
 #include "common/TestSupport.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QTimer>
 #include <QVariantList>
 #include <QWebEnginePage>
@@ -328,15 +329,15 @@ TEST_F(FlashPlayer, MoviesReachNeitherTheNetworkNorLocalFiles) {
         return false;
     };
     // The network is refused by the engine before the filter sees it; local files reach the
-    // filter and are refused there, and the page refuses to be navigated away.
-    const bool refusedAll = WaitFor([&] {
-        return refused("file:///etc/passwd") && refused("file:///etc/hostname") &&
-               refused("navigation was refused: http://example.com/away");
-    });
+    // filter and are refused there. The movie's calls into the page's scripts run nothing, so
+    // they ask for nothing either.
+    const bool refusedAll = WaitFor([&] { return refused("file:///etc/passwd"); });
     // The movie's actions may run before the host reports it loaded.
     const bool loaded = WaitFor([this] { return LoadedCount > 0 || !Errors.empty(); });
     qInstallMessageHandler(previous);
     EXPECT_TRUE(refusedAll) << ::testing::PrintToString(Refusals());
+    EXPECT_FALSE(refused("file:///etc/hostname"));
+    EXPECT_FALSE(refused("http://example.com/away"));
     EXPECT_TRUE(loaded);
     EXPECT_TRUE(Errors.empty());
     EXPECT_EQ(LoadedCount, 1);
@@ -355,6 +356,146 @@ TEST_F(FlashPlayer, LargeMovieArrivesWhole) {
     ASSERT_TRUE(WaitFor([this] { return LoadedCount > 0 || !Errors.empty(); }));
     ASSERT_TRUE(Errors.empty()) << Errors.front();
     EXPECT_EQ(Player->FrameCount(), 3);
+}
+
+// Runs script and reads what it gives back, as a string.
+QString PageValue(TMovieBackend& player, const QString& script) {
+    auto* view = qobject_cast<QWebEngineView*>(player.View());
+    QString value;
+    bool answered = false;
+    view->page()->runJavaScript(script, [&](const QVariant& result) {
+        value = result.toString();
+        answered = true;
+    });
+    WaitFor([&answered] { return answered; });
+    return value;
+}
+
+// A movie may send FSCommands and nothing else to the page: what ExternalInterface.call names is
+// made into script by the emulator, and none of it runs, whatever it names.
+TEST_F(FlashPlayer, AMoviesCallsIntoThePageRunNothing) {
+    const std::string calls =
+        CallPage("(function (t) { document.title = t; })", "escaped") +
+        CallPage("(function () { window.kept = new Array(1 << 20).fill(1); })", "") +
+        CallPage("chitalka.clear", "") +
+        Action(0x83, std::string("FSCommand:done") + '\0' + "1" + '\0');
+    TTempDir dir;
+    const auto movie = dir.Write("caller.swf", SmallMovie(LongTag(12, calls + '\0'), 2));
+    Player->Load(movie.string());
+    ASSERT_TRUE(WaitFor([this] { return HasCommand("done", "1"); }));
+    EXPECT_TRUE(Errors.empty());
+    EXPECT_EQ(PageValue(*Player, QStringLiteral("document.title")), QString());
+    EXPECT_EQ(PageValue(*Player, QStringLiteral("typeof window.kept")),
+              QStringLiteral("undefined"));
+    // The movie is still in the page (chitalka.clear did not run).
+    EXPECT_EQ(PageValue(*Player,
+                        QStringLiteral("String(document.querySelectorAll('#stage > *').length)")),
+              QStringLiteral("1"));
+}
+
+std::string DoubleString(const std::string& name, int times) {
+    std::string actions;
+    for (int i = 0; i < times; ++i)
+        actions += PushStrings({name, name}) + "\x1C\x4C\x21\x1D"; // name = name + name
+    return actions;
+}
+
+int PeakKilobytesOfProcess(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toInt();
+    return -1;
+}
+
+// A movie that doubles a string forty times took 2.5 GB in the page: the emulator's memory is
+// bounded, the movie fails with the reader's message, and the next movie plays in a fresh page.
+TEST_F(FlashPlayer, AMovieThatUsesUpItsMemoryFailsAndTheNextOnePlays) {
+    const std::string actions =
+        PushStrings({"s", "0123456789abcdef"}) + "\x1D" + DoubleString("s", 40);
+    TTempDir dir;
+    const auto movie = dir.Write("greedy.swf", SmallMovie(LongTag(12, actions + '\0'), 2));
+    auto* view = qobject_cast<QWebEngineView*>(Player->View());
+    const qint64 pagePid = view->page()->renderProcessPid();
+    Player->Load(movie.string());
+    ASSERT_TRUE(WaitFor([this] { return !Errors.empty(); }));
+    EXPECT_EQ(Errors.front().rfind("Не удалось показать ролик greedy.swf: ", 0), 0u)
+        << Errors.front();
+    EXPECT_FALSE(Player->IsLoaded());
+    const int peak = PeakKilobytesOfProcess(pagePid);
+    if (peak >= 0) {
+        EXPECT_LT(peak, 1024 * 1024) << "the page's process peaked at " << peak << " KB";
+    }
+    Errors.clear();
+    LoadedCount = 0; // the greedy movie may have loaded before it ran out
+    ASSERT_TRUE(LoadFixture("frames30.swf"));
+    ASSERT_TRUE(Errors.empty()) << Errors.front();
+    EXPECT_EQ(Player->FrameCount(), 30);
+}
+
+// Whatever else a page holds (the pictures it draws, the engine's own) is watched too: a page
+// past its limit (here a limit below what any page takes) is ended, the movie fails with the
+// reader's message, and the reader goes on.
+TEST_F(FlashPlayer, APageThatHoldsTooMuchIsEndedAndTheMovieSaysSo) {
+    qputenv("CHITALKA_FLASH_PAGE_LIMIT_MB", "40");
+    QWidget parent;
+    parent.resize(320, 240);
+    std::string error;
+    std::unique_ptr<TMovieBackend> player = CreateMovieBackend(&parent, error);
+    qunsetenv("CHITALKA_FLASH_PAGE_LIMIT_MB");
+    ASSERT_TRUE(player) << error;
+    parent.show();
+    std::vector<std::string> errors;
+    player->OnError = [&errors](const std::string& message) {
+        errors.push_back(cp1251::ToUtf8(message));
+    };
+    player->Load(FixturePath("flash/frames30.swf"));
+    ASSERT_TRUE(WaitFor([&errors] { return !errors.empty(); }));
+    EXPECT_EQ(errors.front(),
+              "Не удалось показать ролик frames30.swf: ролику не хватило памяти: проигрыватель "
+              "занял больше 40 МБ");
+    EXPECT_FALSE(player->IsLoaded());
+    Settle(500);
+    EXPECT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+}
+
+std::vector<std::string>& DroppedNotes() {
+    static std::vector<std::string> notes;
+    return notes;
+}
+
+void RecordDropped(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtWarningMsg && message.contains(QStringLiteral("FSCommand")))
+        DroppedNotes().push_back(message.toStdString());
+}
+
+// A 10 MB FSCommand argument stopped the reader answering: commands longer than a command can be
+// stay in the page, the reader is told once, and the movie's other commands still arrive.
+TEST_F(FlashPlayer, OverlongFSCommandsStayInThePage) {
+    std::string actions = PushStrings({"FSCommand:big", "0123456789"});
+    for (int i = 0; i < 20; ++i)
+        actions += "\x4C\x21";                     // the top string doubled: 10 MB
+    actions += Action(0x9A, std::string(1, '\0')); // FSCommand:big with it
+    actions += PushStrings({"FSCommand:" + std::string(kMaxFSCommandChars + 1, 'c'), "1"}) +
+               Action(0x9A, std::string(1, '\0'));
+    actions += Action(0x83, std::string("FSCommand:after") + '\0' + "ok" + '\0');
+    TTempDir dir;
+    const auto movie = dir.Write("loud.swf", SmallMovie(LongTag(12, actions + '\0'), 2));
+    DroppedNotes().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(RecordDropped);
+    Player->Load(movie.string());
+    const bool after = WaitFor([this] { return HasCommand("after", "ok"); });
+    Settle(300);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(after);
+    EXPECT_TRUE(Errors.empty());
+    for (const auto& c : Commands)
+        EXPECT_TRUE(c.first.size() <= kMaxFSCommandChars && c.second.size() <= kMaxFSArgumentChars)
+            << c.first.substr(0, 20) << " with " << c.second.size() << " bytes of arguments";
+    ASSERT_EQ(DroppedNotes().size(), 1u) << ::testing::PrintToString(DroppedNotes());
+    EXPECT_NE(DroppedNotes().front().find("loud.swf"), std::string::npos) << DroppedNotes().front();
 }
 
 } // namespace

@@ -119,6 +119,22 @@ TEST_F(FlashTest, TheMoviesCommandsReachTheDispatcherAsOneActionEvenWithoutArgum
     EXPECT_EQ(Utf8Texts(Actions), (std::vector<std::string>{"chapter", "open*реки*2"}));
 }
 
+// Megabytes in a command would hold the reader up in the dispatcher and its messages; a command
+// longer than any command can be is dropped, whichever player sent it.
+TEST_F(FlashTest, OverlongMovieCommandsAreDroppedAndShorterOnesStillPass) {
+    Build("load=movies\\map.swf\n");
+    ASSERT_NE(Movies.State.Player, nullptr);
+    std::vector<std::string> sent;
+    Flash()->OnAction = [&](const RHelpAction& action) { sent.push_back(action.Command); };
+    const std::string longest(kMaxFSArgumentChars, 'a');
+    Movies.State.Player->Command("big", std::string(10u << 20, 'x'));
+    Movies.State.Player->Command(std::string(kMaxFSCommandChars + 1, 'c'), "");
+    Movies.State.Player->Command("big", longest + "a");
+    Movies.State.Player->Command("fits", longest);
+    Movies.State.Player->Command("after", "ok");
+    EXPECT_EQ(sent, (std::vector<std::string>{"fits*" + longest, "after*ok"}));
+}
+
 TEST_F(FlashTest, AMovieCommandIsCarriedOutAsACommandString) {
     // A built-in command goes no further than the dispatcher.
     Build("track_bar=bar\nload=movies\\map.swf\n");

@@ -1,8 +1,14 @@
 // The page side of the reader's movie player. The reader calls window.chitalka.* (runJavaScript:
 // begin, part... and load for a movie; play, stop, gotoFrame, setLoop, state; clear)
 // and hears back through the web channel's "bridge" object: pageReady(), loaded(serial, frames,
-// canSeek), failed(serial, reason) and fsCommand(command, arguments). A load's serial lets the
-// reader ignore what a replaced movie still reports; the reader numbers its loads.
+// canSeek), failed(serial, reason), fsCommand(command, arguments), fsCommandDropped(serial,
+// commandChars, argumentChars) and emulatorStopped(serial). A load's serial lets the reader
+// ignore what a replaced movie still reports; the reader numbers its loads.
+//
+// What a movie may do here: draw, play, and send FSCommands of a command's size. The emulator
+// gives a movie FSCommands, and the host movie its frame controls, only with script access on;
+// with it, the emulator would also run a movie's ExternalInterface.call as script in this page,
+// which the page's content security policy (player.html) stops: no code is made from strings.
 (function () {
     "use strict";
 
@@ -15,6 +21,7 @@
         letterbox: "on",
         warnOnUnsupportedContent: false,
         showSwfDownload: false,
+        // FSCommands and the host's frame controls; ExternalInterface.call fails (see above).
         allowScriptAccess: true,
         openUrlMode: "deny",
         logLevel: "error",
@@ -32,6 +39,7 @@
 
     let bridge = null;
     let player = null;
+    let playerApi = null; // the emulator's API of the player, taken before the movie runs
     let serial = 0;
     let hosted = false;
     let failedSerial = -1;
@@ -124,12 +132,15 @@
     function unload() {
         clearTimeout(restTimer);
         restTimer = 0;
+        // A movie's ExternalInterface callbacks become methods of the player element and may
+        // shadow its own: the element's methods are taken from the DOM, not from it.
         if (player) {
             try {
-                player.remove();
+                Element.prototype.remove.call(player);
             } catch (e) { /* already gone */ }
         }
         player = null;
+        playerApi = null;
         hosted = false;
     }
 
@@ -145,9 +156,22 @@
         stage.appendChild(element);
         watchForPanic(element, forSerial);
         const api = element.ruffle();
+        playerApi = api;
+        // Megabytes of FSCommand would hold up the page, the channel and the reader; a command
+        // longer than a command can be is dropped here, and the reader hears of the first.
+        const maxCommand = args.maxCommandChars;
+        const maxArguments = args.maxArgumentChars;
+        let toldDropped = false;
         api.addFSCommandHandler(function (command, parameters) {
-            if (forSerial === serial && bridge)
-                bridge.fsCommand(String(command), parameters == null ? "" : String(parameters));
+            if (forSerial !== serial || !bridge) return;
+            const name = String(command);
+            const text = parameters == null ? "" : String(parameters);
+            if (name.length > maxCommand || text.length > maxArguments) {
+                if (!toldDropped) bridge.fsCommandDropped(forSerial, name.length, text.length);
+                toldDropped = true;
+                return;
+            }
+            bridge.fsCommand(name, text);
         });
         element.addEventListener("loadedmetadata", function () {
             if (forSerial !== serial) return;
@@ -198,7 +222,7 @@
     function wake() {
         clearTimeout(restTimer);
         restTimer = 0;
-        if (player) player.ruffle().resume();
+        if (playerApi) playerApi.resume();
     }
 
     function restSoon() {
@@ -206,8 +230,8 @@
         const resting = player;
         restTimer = setTimeout(function () {
             restTimer = 0;
-            if (player === resting && player && call("chPlaying") === false)
-                player.ruffle().suspend();
+            if (player === resting && playerApi && call("chPlaying") === false)
+                playerApi.suspend();
         }, restDelayMs);
     }
 
@@ -234,8 +258,8 @@
             if (hosted) {
                 call("chStop");
                 restSoon();
-            } else if (player) {
-                player.ruffle().suspend();
+            } else if (playerApi) {
+                playerApi.suspend();
             }
         },
         gotoFrame: function (frame) {
@@ -251,14 +275,44 @@
         },
         // [current frame, playing]; the frame is -1 where it cannot be known.
         state: function () {
-            if (!player) return [-1, false];
-            if (!hosted) return [-1, !player.ruffle().suspended];
+            if (!player || !playerApi) return [-1, false];
+            if (!hosted) return [-1, !playerApi.suspended];
             const frame = call("chCurrent");
             const playing = call("chPlaying");
             if (typeof frame !== "number") return null;
             return [frame, playing === true];
         },
     };
+
+    document.addEventListener("contextmenu", function (event) {
+        event.preventDefault();
+    });
+
+    // The emulator's WebAssembly traps when a movie has used up the memory the page allows it
+    // (or the emulator fails inside); from then on it answers nothing, in this page, for any
+    // movie. The reader fails the movie and opens the page afresh. The page's error event does
+    // not say what failed in a script of a file (it is "Script error."), so the emulator's
+    // frames, where a movie's actions run, are watched themselves.
+    let stopped = false;
+    function watchTrap(error) {
+        if (stopped || !(error instanceof WebAssembly.RuntimeError)) return;
+        stopped = true;
+        if (bridge) bridge.emulatorStopped(serial);
+    }
+    const nextFrame = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = function (callback) {
+        return nextFrame(function (time) {
+            try {
+                return callback(time);
+            } catch (e) {
+                watchTrap(e);
+                throw e;
+            }
+        });
+    };
+    window.addEventListener("unhandledrejection", function (event) {
+        watchTrap(event.reason);
+    });
 
     new QWebChannel(qt.webChannelTransport, function (channel) {
         bridge = channel.objects.bridge;
