@@ -19,6 +19,7 @@ class TLineDialogs : public TDialogService {
 public:
     explicit TLineDialogs(std::ostream& stream) : Stream(stream) {}
     void ShowMessage(const std::string& text, const TFontSpec* = nullptr) override { Line(text); }
+    void ShowNotice(const std::string& text) override { Line(text); }
     void ShowError(const std::string& text) override { Line(text); }
     bool Confirm(const std::string& text) override {
         Line(text);

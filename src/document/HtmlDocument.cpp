@@ -29,6 +29,12 @@ std::string Ru(const char* utf8) {
 
 int64_t gLivePixels = 0; // documents live in the GUI thread
 
+// What this run has told of pages' lacks.
+std::set<std::string>& ToldNotices() {
+    static std::set<std::string> told;
+    return told;
+}
+
 // A picture's size from its header, before any pixel is decoded; empty when Qt cannot tell.
 QSize HeaderSize(const std::string& bytes) {
     QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -64,6 +70,11 @@ std::string RawLink(const QUrl& url) {
     if (url.hasFragment())
         text += QLatin1Char('#') + url.fragment(QUrl::FullyDecoded);
     return FromQString(text);
+}
+
+QFont PageFont(QFont family) {
+    family.setPixelSize(kDefaultFontPx);
+    return family;
 }
 
 // ---- THtmlDocument ----
@@ -207,6 +218,25 @@ std::string THtmlDocument::TakeReport() {
     MissingNames.clear();
     ProblemTexts.clear();
     return text;
+}
+
+std::vector<std::string> THtmlDocument::TakeNotices() {
+    std::vector<std::string> lines;
+    for (const std::string& name : MissingNames)
+        lines.push_back(Ru("Не найден файл ") + name);
+    for (const std::string& problem : ProblemTexts)
+        lines.push_back(problem);
+    MissingNames.clear();
+    ProblemTexts.clear();
+    std::vector<std::string> fresh;
+    for (std::string& line : lines)
+        if (ToldNotices().insert(line).second)
+            fresh.push_back(std::move(line));
+    return fresh;
+}
+
+void THtmlDocument::ForgetToldNotices() {
+    ToldNotices().clear();
 }
 
 void THtmlDocument::NoteMissing(const std::string& full) {
@@ -452,8 +482,7 @@ void THtmlDocumentBuilder::LoadText(THtmlDocument& document, const std::string& 
 
 std::unique_ptr<THtmlDocument> THtmlDocumentBuilder::Make() const {
     auto document = std::make_unique<THtmlDocument>(Parent);
-    if (Font)
-        document->setDefaultFont(*Font);
+    document->setDefaultFont(Font ? *Font : PageFont(document->defaultFont()));
     if (Width > 0)
         document->setTextWidth(Width);
     if (Device)

@@ -3,6 +3,8 @@
 #include "platform/Codec1251.h"
 #include "platform/MemoryServices.h"
 
+#include <iostream>
+
 namespace {
 
 TStderrDialogs gStderrDialogs;
@@ -14,6 +16,14 @@ TSettingsStore* gSettings = nullptr;
 TShellServices* gShell = nullptr;
 
 } // namespace
+
+void TDialogService::ShowNotice(const std::string& text) {
+    std::string line;
+    for (char c : text)
+        if (c != '\r')
+            line += c == '\n' ? ' ' : c;
+    std::cerr << "chitalka: " << cp1251::ToUtf8(line) << std::endl;
+}
 
 bool TDialogService::PrintDialog(TPrintRequest&) {
     return false;
