@@ -277,7 +277,9 @@ QVariant THtmlDocument::loadResource(int type, const QUrl& name) {
                     loaded = held->second;
                 } else {
                     TPack pack(*file);
-                    loaded = ToQString(NormaliseStyleSheet(pack.Content(), SheetBasePx));
+                    loaded = ToQString(NormaliseStyleSheet(pack.Content(), SheetBasePx, nullptr,
+                                                           kMaxStyleRules,
+                                                           QFontInfo(defaultFont()).pixelSize()));
                     Sheets[*file] = loaded;
                 }
             }

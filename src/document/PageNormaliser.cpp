@@ -268,7 +268,7 @@ private:
     // A sheet for Qt's reader, within the rules the page has left.
     std::string NormaliseSheet(std::string_view css, const std::string& name) {
         TSheetCut cut;
-        std::string out = NormaliseStyleSheet(css, BasePx, &cut, QtRulesLeft);
+        std::string out = NormaliseStyleSheet(css, BasePx, &cut, QtRulesLeft, DefaultPx);
         QtRulesLeft -= std::min(QtRulesLeft, cut.RulesKept);
         Cut(cut, name);
         return out;

@@ -182,7 +182,15 @@ std::optional<std::string> FontShorthandLineHeight(const std::string& value) {
     return std::string(parts.front());
 }
 
-std::string NormaliseBlock(std::string_view body, double baseFontPx) {
+// A keyword size in pixels; none for anything else.
+std::optional<double> KeywordSizePx(std::string_view value, double defaultPx) {
+    const std::string v = LowerAscii(TrimView(value));
+    if (v == "smaller" || v == "larger" || ParseLength(v))
+        return std::nullopt;
+    return FontSizePx(v, defaultPx, defaultPx, defaultPx);
+}
+
+std::string NormaliseBlock(std::string_view body, double baseFontPx, double defaultPx) {
     std::vector<TDeclaration> list = ParseDeclarations(body);
     double fontPx = baseFontPx;
     bool changed = false;
@@ -202,13 +210,29 @@ std::string NormaliseBlock(std::string_view body, double baseFontPx) {
                 }
             }
         } else if (d.Name == "font") {
-            const std::string value = FontShorthandWithPixels(d.Value, fontPx, baseFontPx);
+            std::string value = FontShorthandWithPixels(d.Value, fontPx, baseFontPx);
+            // Qt takes a keyword size as a step from its own default, which it then lays over
+            // every size below it, pixels the page normaliser wrote included.
+            if (const auto size = FontShorthandSize(value))
+                if (const auto px = KeywordSizePx(*size, defaultPx)) {
+                    const auto at = LowerAscii(value).find(LowerAscii(*size));
+                    value.replace(at, size->size(), Px(*px));
+                }
             if (value != d.Value) {
                 d.Value = value;
                 changed = true;
             }
+        } else if (d.Name == "font-size" && IsRelativeFontSize(d.Value)) {
+            // The same for keywords; sizes relative to the parent the page normaliser writes
+            // on each element in pixels, which Qt's own reading of them would undo.
+            if (const auto px = KeywordSizePx(d.Value, defaultPx))
+                d.Value = Px(*px);
+            else
+                d.Name.clear();
+            changed = true;
         }
     }
+    std::erase_if(list, [](const TDeclaration& d) { return d.Name.empty(); });
     // Pictures are the page normaliser's to place: Qt tiles any box's picture across it.
     changed = WithoutBackgroundPictures(list) || changed;
     return changed ? WriteDeclarations(list) : std::string(body);
@@ -766,13 +790,15 @@ std::string WriteDeclarations(const std::vector<TDeclaration>& list) {
 }
 
 std::string NormaliseStyleSheet(std::string_view css, double baseFontPx, TSheetCut* cut,
-                                size_t maxRules) {
+                                size_t maxRules, double defaultFontPx) {
     const std::string clean = WithoutComments(css);
     std::string out;
     out.reserve(clean.size());
     const TSheetCut made = WalkStyleSheet(
         clean, maxRules,
-        [&](std::string_view, std::string_view body) { out += NormaliseBlock(body, baseFontPx); },
+        [&](std::string_view, std::string_view body) {
+            out += NormaliseBlock(body, baseFontPx, defaultFontPx);
+        },
         [&](std::string_view text) { out += text; });
     if (cut)
         *cut = made;

@@ -131,10 +131,12 @@ bool ScreenMedia(std::string_view media);
 TSheetCut ParseStyleSheet(std::string_view css, std::vector<TRule>& rules);
 
 // A style sheet with its line heights in pixels (per cent, em and bare factors taken of the
-// rule's own font size, else of baseFontPx); everything else kept.
+// rule's own font size, else of baseFontPx), keyword font sizes in pixels (of defaultFontPx, the
+// document's default size), other relative font sizes and background pictures left out (the
+// page normaliser writes them on each element); everything else kept.
 // cut (when given) says what the limits left out.
 std::string NormaliseStyleSheet(std::string_view css, double baseFontPx, TSheetCut* cut = nullptr,
-                                size_t maxRules = kMaxStyleRules);
+                                size_t maxRules = kMaxStyleRules, double defaultFontPx = 16);
 
 // ---- the cascade ----
 
