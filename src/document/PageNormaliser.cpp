@@ -25,7 +25,8 @@ struct TElement : TStyledElement {
     bool Flattened = false; // a table tag of a flattened table
     bool Wrapped = false;   // on a background: written inside a one-cell table
     double MarginBottom = 0;
-    std::string Trailing; // written before its end tag
+    std::string Trailing;  // written before its end tag
+    std::string WrittenAs; // the tag it was written as, when not its own
 };
 
 TElement NamedElement(const std::string& tag) {
@@ -470,6 +471,8 @@ private:
         Out += e.Trailing;
         if (e.Renamed)
             Out += "</div>";
+        else if (!e.WrittenAs.empty())
+            Out += "</" + e.WrittenAs + ">";
         else if (!e.Flattened)
             Out += endTag;
         if (!e.Flattened)
@@ -618,6 +621,9 @@ private:
             e.Tag = "table";
             e.Flattened = true;
             e.Renamed = false;
+            e.WrittenAs.clear();
+            e.Trailing.clear();
+            e.Wrapped = false;
             Stack.push_back(e);
             ++TableDepth;
             Out += "<br>";
@@ -633,6 +639,9 @@ private:
                 e.Tag = name;
                 e.Flattened = true;
                 e.Renamed = false;
+                e.WrittenAs.clear();
+                e.Trailing.clear();
+                e.Wrapped = false;
                 Stack.push_back(e);
             }
             return;
@@ -708,8 +717,11 @@ private:
         }
         if (ownFontPx && !heading && IsRelativeFontSize(fontSize->second))
             edit.Style += " font-size: " + Px(*ownFontPx) + ";";
-        else if (!ownFontPx && (name == "small" || name == "big"))
-            edit.Style += " font-size: " + Px(e.FontPx) + ";"; // Qt's own steps are not a browser's
+        else if (!ownFontPx && (name == "small" || name == "big")) {
+            // Qt's own steps are not a browser's, and it lays them over any size written here.
+            edit.Name = e.WrittenAs = "span";
+            edit.Style += " font-size: " + Px(e.FontPx) + ";";
+        }
 
         std::string before; // written in front of the element
         std::string after;  // written right after its start tag

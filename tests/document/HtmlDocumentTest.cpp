@@ -185,6 +185,8 @@ TEST_F(TDocumentTest, TextWithoutASizeIsABrowsersAndHeadingsScaleFromTheBody) {
         {"font-size: small", "Третий", 15},
         {"font-size: small", "Четвёртый", 13},
         {"font-size: small", "мелко", 13},
+        {"font-size: small", "меньше", 11},
+        {"font-size: small", "больше", 16},
         {"font-size: small", "половина", 20},
     };
     for (const auto& c : cases) {

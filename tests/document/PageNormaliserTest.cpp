@@ -434,6 +434,19 @@ TEST(PageNormaliserTest, BlocksOnBackgroundsCountAsTableNesting) {
     EXPECT_LE(Count(html, "<table"), static_cast<size_t>(kMaxTableNesting)) << html;
     EXPECT_EQ(Count(html, "<table"), Count(html, "</table>"));
     EXPECT_NE(html.find('X'), std::string::npos);
+
+    // A block on a background right inside a table too deep to keep.
+    std::string tables;
+    for (int i = 0; i < kMaxTableNesting; ++i)
+        tables += "<table><tr><td>";
+    tables += "<div><table><tr><td>Y</td></tr></table></div>";
+    for (int i = 0; i < kMaxTableNesting; ++i)
+        tables += "</td></tr></table>";
+    const std::string deep =
+        Normalise("<style>div { background-color: #eee }</style><div>" + tables + "</div>").Html;
+    EXPECT_EQ(Count(deep, "<table"), Count(deep, "</table>")) << deep;
+    EXPECT_LE(Count(deep, "<table"), static_cast<size_t>(kMaxTableNesting)) << deep;
+    EXPECT_NE(deep.find('Y'), std::string::npos);
 }
 
 TEST(PageNormaliserTest, ALinkedSheetsPicturesAreTakenFromItsFolder) {
