@@ -300,10 +300,14 @@ private:
         const TAttribute* rel = tag.Find("rel");
         if (!rel)
             return false;
-        for (std::string_view word : SplitSpaces(rel->Value))
-            if (EqualAscii(word, "stylesheet"))
-                return true;
-        return false;
+        // An alternate sheet is one the reader of a browser may choose; it is not the page's look.
+        bool sheet = false;
+        for (std::string_view word : SplitSpaces(rel->Value)) {
+            if (EqualAscii(word, "alternate"))
+                return false;
+            sheet = sheet || EqualAscii(word, "stylesheet");
+        }
+        return sheet;
     }
 
     static TElement ElementOf(const TToken& tag) {

@@ -461,6 +461,12 @@ TEST(PageNormaliserTest, ALinkedSheetsPicturesAreTakenFromItsFolder) {
     EXPECT_NE(html.find("background=\"css/../img/t.png\""), std::string::npos) << html;
     EXPECT_NE(html.find("background=\"/abs.png\""), std::string::npos) << html;
     EXPECT_NE(html.find("background=\"data:image/png;base64,AA==\""), std::string::npos) << html;
+    // An alternate sheet is not the page's.
+    const std::string alternate =
+        Normalise("<link rel=\"alternate stylesheet\" href=\"css/s.css\"><div class=\"h\">X</div>",
+                  {{"css/s.css", css}})
+            .Html;
+    EXPECT_EQ(alternate.find("<table"), std::string::npos) << alternate;
     // The sheet Qt reads keeps no picture.
     const TNormalisedPage page =
         Normalise("<link rel=\"stylesheet\" href=\"css/s.css\">", {{"css/s.css", css}});
