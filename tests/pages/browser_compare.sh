@@ -2,7 +2,7 @@
 # The style cases of pages authored for browsers, shown by the built reader and, where Debian's
 # headless Chromium is installed, by the browser, side by side in OUT (one PNG per page:
 # browser left, reader right; the reference pictures in tests/pages/reference were made so).
-# The reader must show every page without a missing file. Without Chromium the browser's side is
+# The reader must show every page without a missing file, and print the listing whole. Without Chromium the browser's side is
 # skipped (exit 77 tells ctest the comparison was not made).
 # Arguments: READER PAGES_DISC OUT
 set -uo pipefail
@@ -35,6 +35,15 @@ for view in "$disc"/view_*.txt; do
         fi
     fi
 done
+# In print, the listing in its padded block keeps every word within the paper: each of its two
+# long lines ends in "RGB)))))", which a listing laid out wider than the paper lost.
+if timeout 60 "$reader" --disc "$disc" --print listing.htm --pdf "$work/listing.pdf" 2>/dev/null; then
+    ends="$(pdftotext "$work/listing.pdf" - | grep -c 'RGB)))))')"
+    [ "$ends" -eq 2 ] || { echo "FAIL: the printed listing lost words ($ends of 2 line ends)"; failures=$((failures + 1)); }
+else
+    echo "FAIL: the listing was not printed"
+    failures=$((failures + 1))
+fi
 [ "$failures" -eq 0 ] || exit 1
 [ -n "$browser" ] || { echo "chromium is not installed: the browser's side was skipped"; exit 77; }
 echo "pictures in $out"
