@@ -25,8 +25,10 @@ struct TElement : TStyledElement {
     bool Flattened = false; // a table tag of a flattened table
     bool Wrapped = false;   // on a background: written inside a one-cell table
     double MarginBottom = 0;
-    std::string Trailing;  // written before its end tag
-    std::string WrittenAs; // the tag it was written as, when not its own
+    std::string Trailing;       // written before its end tag
+    std::string WrittenAs;      // the tag it was written as, when not its own
+    bool BlockEnded = false;    // a block inside it has just ended
+    bool AnonymousOpen = false; // its text after that block is in a block written for it
 };
 
 TElement NamedElement(const std::string& tag) {
@@ -352,8 +354,10 @@ private:
             default:
                 rawTextOf.clear();
                 if (token.Kind == TTokenKind::Text) {
-                    if (!TrimView(token.Raw).empty())
+                    if (!TrimView(token.Raw).empty()) {
                         Previous = TSibling::None;
+                        InlineAfterBlock();
+                    }
                     if (PreDepth > 0)
                         WriteText(ListingLines(token.Raw));
                     else
@@ -472,6 +476,8 @@ private:
     // Closes the top element; endTag is its own end tag when the page wrote one.
     void Pop(std::string_view endTag = {}) {
         const TElement& e = Stack.back();
+        if (e.AnonymousOpen)
+            Out += "</div>";
         Out += e.Trailing;
         if (e.Renamed)
             Out += "</div>";
@@ -494,12 +500,43 @@ private:
         }
         if (e.Tag == "pre")
             --PreDepth;
+        const bool block = IsTextBlock(e.Tag) || e.Tag == "ul" || e.Tag == "ol" || e.Tag == "dl";
         if (e.Tag == "table") {
             --TableDepth;
             if (e.Flattened)
                 Out += "<br>";
         }
         Stack.pop_back();
+        if (block && Stack.size() > 1 && HoldsBlocks(Stack.back().Tag))
+            Stack.back().BlockEnded = true;
+    }
+
+    // Qt runs text that follows a block inside a block such as a div on into the last line of
+    // that block ("<div><h1>Title</h1>text</div>" shows the text beside the title): that text
+    // goes into a block of its own, written with nothing of its own to show.
+    static bool HoldsBlocks(const std::string& tag) {
+        return tag == "div" || tag == "blockquote" || tag == "li" || tag == "dd" || tag == "td" ||
+               tag == "th" || tag == "center";
+    }
+
+    void InlineAfterBlock() {
+        TElement& parent = Stack.back();
+        if (!parent.BlockEnded || parent.AnonymousOpen || Stack.size() < 2)
+            return;
+        parent.BlockEnded = false;
+        parent.AnonymousOpen = true;
+        Out += "<div style=\"margin: 0px; padding: 0px; border: none; background-color: "
+               "transparent; text-indent: 0px\">";
+    }
+
+    // A block starts where text after a block was put in a block of its own: that block ends.
+    void BlockStarts() {
+        TElement& parent = Stack.back();
+        parent.BlockEnded = false;
+        if (parent.AnonymousOpen) {
+            parent.AnonymousOpen = false;
+            Out += "</div>";
+        }
     }
 
     // The closing that a start tag implies, as browsers do it.
@@ -616,6 +653,11 @@ private:
             return;
         }
         CloseFor(name);
+        if (IsTextBlock(name) || name == "ul" || name == "ol" || name == "dl" || name == "table" ||
+            name == "hr")
+            BlockStarts();
+        else if (IsInline(name) || name == "img" || name == "br")
+            InlineAfterBlock();
         if (!isVoid && static_cast<int>(Stack.size()) >= kMaxElementNesting) {
             ++Dropped[name]; // too deep: the tag goes, its content stays
             return;

@@ -485,3 +485,30 @@ TEST(PageNormaliserTest, ListingsWrapAtThePagesWidth) {
     EXPECT_NE(TagBefore(html, "Y").find("color: red; white-space: pre-wrap"), std::string::npos)
         << html;
 }
+
+TEST(PageNormaliserTest, TextAfterABlockInsideABlockStartsALineOfItsOwn) {
+    // Qt ran such text on into the block's last line: a heading's title and the link under it
+    // shared a line.
+    const struct {
+        const char* Html;
+        const char* Expected; // the text in a block of its own, or "" for nothing written
+    } cases[] = {
+        {"<div><h1>T</h1>after <a href=\"x\">link</a></div>",
+         ">after <a href=\"x\">link</a></div>"},
+        {"<blockquote><p>p</p>after</blockquote>", ">after</div></blockquote>"},
+        {"<div><p>p</p><b>bold</b> after<p>next</p></div>", "><b>bold</b> after</div><p>next"},
+        {"<div>before<p>p</p></div>", ""},
+        {"<p>one</p>two", ""}, // the body: Qt starts a block there itself
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Html);
+        const std::string html = Normalise(c.Html).Html;
+        const std::string anonymous = "<div style=\"margin: 0px; padding: 0px;";
+        if (*c.Expected) {
+            ASSERT_EQ(Count(html, anonymous), 1u) << html;
+            EXPECT_NE(html.find(c.Expected, html.find(anonymous)), std::string::npos) << html;
+        } else {
+            EXPECT_EQ(Count(html, anonymous), 0u) << html;
+        }
+    }
+}
