@@ -12,6 +12,7 @@ packages=(
     qt6-webengine-dev qt6-webchannel-dev python3
     xvfb xauth openbox x11-utils fonts-dejavu-core qt6-translations-l10n
     poppler-utils
+    chromium
     desktop-file-utils appstream dpkg-dev file
     "$@"
 )

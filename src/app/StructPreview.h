@@ -19,6 +19,7 @@ class TLineDialogs : public TDialogService {
 public:
     explicit TLineDialogs(std::ostream& stream) : Stream(stream) {}
     void ShowMessage(const std::string& text, const TFontSpec* = nullptr) override { Line(text); }
+    void ShowNotice(const std::string& text) override { Line(text); }
     void ShowError(const std::string& text) override { Line(text); }
     // One line per error, each with its heading, as though each were shown alone.
     void ShowErrors(const std::string& heading, const std::vector<std::string>& lines) override {

@@ -30,6 +30,12 @@ std::string Ru(const char* utf8) {
 
 int64_t gLivePixels = 0; // documents live in the GUI thread
 
+// What this run has told of pages' lacks.
+std::set<std::string>& ToldNotices() {
+    static std::set<std::string> told;
+    return told;
+}
+
 // A picture's size from its header, before any pixel is decoded; empty when Qt cannot tell.
 QSize HeaderSize(const std::string& bytes) {
     QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -65,6 +71,11 @@ std::string RawLink(const QUrl& url) {
     if (url.hasFragment())
         text += QLatin1Char('#') + url.fragment(QUrl::FullyDecoded);
     return FromQString(text);
+}
+
+QFont PageFont(QFont family) {
+    family.setPixelSize(kDefaultFontPx);
+    return family;
 }
 
 // ---- THtmlDocument ----
@@ -210,6 +221,25 @@ std::string THtmlDocument::TakeReport() {
     return text;
 }
 
+std::vector<std::string> THtmlDocument::TakeNotices() {
+    std::vector<std::string> lines;
+    for (const std::string& name : MissingNames)
+        lines.push_back(Ru("Не найден файл ") + name);
+    for (const std::string& problem : ProblemTexts)
+        lines.push_back(problem);
+    MissingNames.clear();
+    ProblemTexts.clear();
+    std::vector<std::string> fresh;
+    for (std::string& line : lines)
+        if (ToldNotices().insert(line).second)
+            fresh.push_back(std::move(line));
+    return fresh;
+}
+
+void THtmlDocument::ForgetToldNotices() {
+    ToldNotices().clear();
+}
+
 void THtmlDocument::NoteMissing(const std::string& full) {
     // One that exists outside the disc is refused, and said so, instead of missing.
     if (IsOutsideDisc(full))
@@ -248,7 +278,9 @@ QVariant THtmlDocument::loadResource(int type, const QUrl& name) {
                     loaded = held->second;
                 } else {
                     TPack pack(*file);
-                    loaded = ToQString(NormaliseStyleSheet(pack.Content(), SheetBasePx));
+                    loaded = ToQString(NormaliseStyleSheet(pack.Content(), SheetBasePx, nullptr,
+                                                           kMaxStyleRules,
+                                                           QFontInfo(defaultFont()).pixelSize()));
                     Sheets[*file] = loaded;
                 }
             }
@@ -455,8 +487,7 @@ void THtmlDocumentBuilder::LoadText(THtmlDocument& document, const std::string& 
 
 std::unique_ptr<THtmlDocument> THtmlDocumentBuilder::Make() const {
     auto document = std::make_unique<THtmlDocument>(Parent);
-    if (Font)
-        document->setDefaultFont(*Font);
+    document->setDefaultFont(Font ? *Font : PageFont(document->defaultFont()));
     if (Width > 0)
         document->setTextWidth(Width);
     if (Device)

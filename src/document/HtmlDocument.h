@@ -6,7 +6,8 @@
 //
 // A document keeps what its page lacked: names of pictures and style sheets that neither the
 // archive nor the disk holds (each once, though Qt asks again at every layout) and pictures that
-// could not be decoded. The view says them once per page.
+// could not be decoded. The view tells them without a box, each name once in a run: a collection
+// whose every page links one missing style sheet is read on all the same.
 
 #include <QFont>
 #include <QHash>
@@ -36,6 +37,12 @@ bool IsDataLink(const std::string& link);
 // picture past either is left out, and the page says so once.
 constexpr int64_t kMaxPagePixels = 32'000'000;
 constexpr int64_t kMaxLivePixels = 64'000'000;
+
+// The size of text a page leaves unsized, as browsers have it at 96 dpi; relative sizes and
+// headings scale from it.
+constexpr int kDefaultFontPx = 16;
+// A font for pages: the family given, the browsers' default size.
+QFont PageFont(QFont family);
 
 class THtmlDocument : public QTextDocument {
 public:
@@ -70,6 +77,12 @@ public:
     // The one message for both ("Не найден файл \r\n" and the names, then the problems); empty
     // when there is nothing to say. Both lists are emptied.
     std::string TakeReport();
+    // What the page lacks that this run has not told yet, one line each: "Не найден файл "
+    // and the name for each missing name, then each problem. A name or problem is told once in a
+    // run however many pages lack it. Both lists are emptied.
+    std::vector<std::string> TakeNotices();
+    // Forgets what the run has told (a test that starts again).
+    static void ForgetToldNotices();
 
 protected:
     // Pictures (padded ones drawn here) and style sheets, through the archive. Whatever goes
@@ -114,7 +127,8 @@ private:
 // page in a document that exists (a view keeps its one document).
 class THtmlDocumentBuilder {
 public:
-    // The document's default font (family and size); the application's when not set.
+    // The document's default font (family and size); when not set, the application's family at
+    // kDefaultFontPx.
     THtmlDocumentBuilder& SetFont(const QFont& font);
     // The width the page is laid out at (pixels); unset or 0: Qt's own (no wrapping).
     THtmlDocumentBuilder& SetWidth(double width);

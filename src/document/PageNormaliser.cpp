@@ -13,6 +13,9 @@
 
 namespace {
 
+// Pixels between a link's icon and its text.
+constexpr int kInlinePictureGap = 3;
+
 // An open element: what selectors see of it, and what the rewrite computed for it.
 struct TElement : TStyledElement {
     double FontPx = 16;
@@ -21,8 +24,12 @@ struct TElement : TStyledElement {
     bool AlignFromCss = false;
     bool Renamed = false;   // a heading written as a styled block
     bool Flattened = false; // a table tag of a flattened table
-    bool Wrapped = false;   // padded on a background: written inside a one-cell table
+    bool Wrapped = false;   // on a background: written inside a one-cell table
     double MarginBottom = 0;
+    std::string Trailing;       // written before its end tag
+    std::string WrittenAs;      // the tag it was written as, when not its own
+    bool BlockEnded = false;    // a block inside it has just ended
+    bool AnonymousOpen = false; // its text after that block is in a block written for it
 };
 
 TElement NamedElement(const std::string& tag) {
@@ -63,6 +70,18 @@ bool AlignIsTextAlign(const std::string& tag) {
         if (tag == n)
             return true;
     return IsHeading(tag);
+}
+
+// Elements laid out in lines of text, whose box Qt draws as the text's own.
+bool IsInline(const std::string& tag) {
+    static const char* names[] = {"a",    "span",    "em",     "strong", "b",    "i",   "u",
+                                  "s",    "code",    "tt",     "kbd",    "samp", "var", "cite",
+                                  "abbr", "acronym", "dfn",    "small",  "big",  "sub", "sup",
+                                  "font", "q",       "strike", "label",  "mark", "ins", "del"};
+    for (const char* n : names)
+        if (tag == n)
+            return true;
+    return false;
 }
 
 bool IsTableTag(const std::string& tag) {
@@ -234,7 +253,9 @@ private:
                         const std::string name(href->Value);
                         if (SheetBytes >= kMaxDocumentBytes) {
                             Cut(TPageCut::TKind::StyleBytes, name);
-                        } else if (const auto css = Reader(name)) {
+                        } else if (auto css = Reader(name)) {
+                            // Its url()s are the sheet's own, relative to its folder.
+                            *css = RebaseUrls(*css, FolderPart(name));
                             SheetBytes += css->size();
                             if (!media || ScreenMedia(media->Value))
                                 Cut(ParseStyleSheet(*css, rules), name);
@@ -271,8 +292,11 @@ private:
         const TWinners bodyStyle = Styles.Cascade(stack, bodyInline);
         BasePx = RootPx;
         if (const auto it = bodyStyle.find("font-size"); it != bodyStyle.end())
-            if (const auto px = FontSizePx(it->second, RootPx, DefaultPx, RootPx))
+            if (const auto px = FontSizePx(it->second, RootPx, DefaultPx, RootPx)) {
                 BasePx = *px;
+                BodyRelativeSize = IsRelativeFontSize(it->second);
+            }
+        BodyRelativeSize = BodyRelativeSize || RootPx != DefaultPx;
         QtRulesLeft = std::clamp<size_t>(
             static_cast<size_t>(kQtCascadePairs /
                                 std::max<long>(1, std::min<long>(StartTags, kMaxElements))),
@@ -284,7 +308,7 @@ private:
     // A sheet for Qt's reader, within the rules the page has left.
     std::string NormaliseSheet(std::string_view css, const std::string& name) {
         TSheetCut cut;
-        std::string out = NormaliseStyleSheet(css, BasePx, &cut, QtRulesLeft);
+        std::string out = NormaliseStyleSheet(css, BasePx, &cut, QtRulesLeft, DefaultPx);
         QtRulesLeft -= std::min(QtRulesLeft, cut.RulesKept);
         Cut(cut, name);
         return out;
@@ -303,14 +327,26 @@ private:
             Cut(TPageCut::TKind::StyleRules, sheet);
     }
 
+    // The folder part of a name as a page writes it, with its separator ("" for none).
+    static std::string FolderPart(const std::string& name) {
+        const auto cut = name.find_first_of("?#");
+        const std::string path = name.substr(0, cut);
+        const auto slash = path.find_last_of("/\\");
+        return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    }
+
     static bool IsStyleSheetLink(const TToken& tag) {
         const TAttribute* rel = tag.Find("rel");
         if (!rel)
             return false;
-        for (std::string_view word : SplitSpaces(rel->Value))
-            if (EqualAscii(word, "stylesheet"))
-                return true;
-        return false;
+        // An alternate sheet is one the reader of a browser may choose; it is not the page's look.
+        bool sheet = false;
+        for (std::string_view word : SplitSpaces(rel->Value)) {
+            if (EqualAscii(word, "alternate"))
+                return false;
+            sheet = sheet || EqualAscii(word, "stylesheet");
+        }
+        return sheet;
     }
 
     static TElement ElementOf(const TToken& tag) {
@@ -336,10 +372,12 @@ private:
         while (tokens.Next(token)) {
             switch (token.Kind) {
             case TTokenKind::StartTag:
+                PreStart = false;
                 rawTextOf = token.SelfClosing ? std::string() : token.Name;
                 StartTag(token);
                 break;
             case TTokenKind::EndTag:
+                PreStart = false;
                 rawTextOf.clear();
                 EndTag(token);
                 break;
@@ -353,9 +391,15 @@ private:
             default:
                 rawTextOf.clear();
                 if (token.Kind == TTokenKind::Text) {
-                    if (!TrimView(token.Raw).empty())
+                    if (!TrimView(token.Raw).empty()) {
                         Previous = TSibling::None;
-                    WriteText(token.Raw);
+                        InlineAfterBlock();
+                    }
+                    if (PreDepth > 0)
+                        WriteText(ListingLines(token.Raw));
+                    else
+                        WriteText(token.Raw);
+                    PreStart = false;
                 } else {
                     Out += token.Raw;
                 }
@@ -410,6 +454,27 @@ private:
         Out.append(text.substr(written));
     }
 
+    // A listing's line ends as line breaks: Qt makes each line of a wrapping listing a paragraph
+    // of its own, with the listing's margins around every line. The line end right after the
+    // start tag is not the listing's, as in browsers.
+    std::string ListingLines(std::string_view text) {
+        std::string out;
+        out.reserve(text.size() + 64);
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c != '\r' && c != '\n') {
+                out += c;
+                continue;
+            }
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            if (PreStart && out.empty())
+                continue;
+            out += "<br>";
+        }
+        return out;
+    }
+
     // A block written as one: the text after it starts a paragraph of its own.
     void BlockWritten(const std::string& tag) {
         if (IsTextBlock(tag) || IsTableTag(tag) || tag == "table" || tag == "ul" || tag == "ol" ||
@@ -448,14 +513,21 @@ private:
     // Closes the top element; endTag is its own end tag when the page wrote one.
     void Pop(std::string_view endTag = {}) {
         const TElement& e = Stack.back();
+        if (e.AnonymousOpen)
+            Out += "</div>";
+        Out += e.Trailing;
         if (e.Renamed)
             Out += "</div>";
+        else if (!e.WrittenAs.empty())
+            Out += "</" + e.WrittenAs + ">";
         else if (!e.Flattened)
             Out += endTag;
         if (!e.Flattened)
             BlockWritten(e.Tag);
-        if (e.Wrapped)
+        if (e.Wrapped) {
             Out += "</td></tr></table>";
+            --WrapDepth;
+        }
         if (e.Wrapped || (e.Tag == "table" && !e.Flattened)) {
             Previous = TSibling::Table;
             PreviousBottom = e.MarginBottom;
@@ -463,12 +535,45 @@ private:
             Previous = TSibling::Block;
             PreviousBottom = e.MarginBottom;
         }
+        if (e.Tag == "pre")
+            --PreDepth;
+        const bool block = IsTextBlock(e.Tag) || e.Tag == "ul" || e.Tag == "ol" || e.Tag == "dl";
         if (e.Tag == "table") {
             --TableDepth;
             if (e.Flattened)
                 Out += "<br>";
         }
         Stack.pop_back();
+        if (block && Stack.size() > 1 && HoldsBlocks(Stack.back().Tag))
+            Stack.back().BlockEnded = true;
+    }
+
+    // Qt runs text that follows a block inside a block such as a div on into the last line of
+    // that block ("<div><h1>Title</h1>text</div>" shows the text beside the title): that text
+    // goes into a block of its own, written with nothing of its own to show.
+    static bool HoldsBlocks(const std::string& tag) {
+        return tag == "div" || tag == "blockquote" || tag == "li" || tag == "dd" || tag == "td" ||
+               tag == "th" || tag == "center";
+    }
+
+    void InlineAfterBlock() {
+        TElement& parent = Stack.back();
+        if (!parent.BlockEnded || parent.AnonymousOpen || Stack.size() < 2)
+            return;
+        parent.BlockEnded = false;
+        parent.AnonymousOpen = true;
+        Out += "<div style=\"margin: 0px; padding: 0px; border: none; background-color: "
+               "transparent; text-indent: 0px\">";
+    }
+
+    // A block starts where text after a block was put in a block of its own: that block ends.
+    void BlockStarts() {
+        TElement& parent = Stack.back();
+        parent.BlockEnded = false;
+        if (parent.AnonymousOpen) {
+            parent.AnonymousOpen = false;
+            Out += "</div>";
+        }
     }
 
     // The closing that a start tag implies, as browsers do it.
@@ -585,15 +690,23 @@ private:
             return;
         }
         CloseFor(name);
+        if (IsTextBlock(name) || name == "ul" || name == "ol" || name == "dl" || name == "table" ||
+            name == "hr")
+            BlockStarts();
+        else if (IsInline(name) || name == "img" || name == "br")
+            InlineAfterBlock();
         if (!isVoid && static_cast<int>(Stack.size()) >= kMaxElementNesting) {
             ++Dropped[name]; // too deep: the tag goes, its content stays
             return;
         }
-        if (name == "table" && TableDepth >= kMaxTableNesting) {
+        if (name == "table" && TableDepth + WrapDepth >= kMaxTableNesting) {
             TElement e = Stack.back();
             e.Tag = "table";
             e.Flattened = true;
             e.Renamed = false;
+            e.WrittenAs.clear();
+            e.Trailing.clear();
+            e.Wrapped = false;
             Stack.push_back(e);
             ++TableDepth;
             Out += "<br>";
@@ -609,6 +722,9 @@ private:
                 e.Tag = name;
                 e.Flattened = true;
                 e.Renamed = false;
+                e.WrittenAs.clear();
+                e.Trailing.clear();
+                e.Wrapped = false;
                 Stack.push_back(e);
             }
             return;
@@ -684,13 +800,34 @@ private:
         }
         if (ownFontPx && !heading && IsRelativeFontSize(fontSize->second))
             edit.Style += " font-size: " + Px(*ownFontPx) + ";";
+        else if (!ownFontPx && (name == "small" || name == "big")) {
+            // Qt's own steps are not a browser's, and it lays them over any size written here.
+            edit.Name = e.WrittenAs = "span";
+            edit.Style += " font-size: " + Px(e.FontPx) + ";";
+        }
 
         std::string before; // written in front of the element
-        if (heading)
+        std::string after;  // written right after its start tag
+        // Pictures of boxes: the sheets Qt reads have none (document/StyleSheet.h), nor will the
+        // element's own style; each is written back below where Qt draws it as a browser does.
+        std::vector<TDeclaration> ownStyle = inlineDeclarations;
+        const bool ownPictures = WithoutBackgroundPictures(ownStyle);
+        const TBackground background = BackgroundOf(winners);
+        if (name == "pre") {
+            // Printed on paper of a fixed width, a long line of a listing would be cut at the
+            // edge: its lines wrap at the page's width instead, every word kept at its size.
+            edit.Style += " white-space: pre-wrap;";
+        }
+        if (heading) {
             Restyle(tag, winners, e, edit);
-        else if (IsPaddedBlock(name))
+            InlineBackground(background, e, edit, after);
+        } else if (IsPaddedBlock(name))
             Padding(name, winners, e, edit, before);
-        else if (name == "img")
+        else if (IsInline(name))
+            InlineBackground(background, e, edit, after);
+        else if (!background.Image.empty() && !IsVoid(name))
+            edit.Style += " background-image: " + UrlText(background.Image) + ";"; // Qt tiles it
+        if (name == "img")
             Picture(tag, winners, e, edit);
         else if (name == "link" && IsStyleSheetLink(tag)) {
             // Qt loads a linked sheet only when its type is exactly "text/css".
@@ -723,12 +860,21 @@ private:
         }
         Previous = TSibling::None;
 
+        if (ownPictures && !edit.ReplaceStyle) {
+            edit.ReplaceStyle = true;
+            edit.Style = WriteDeclarations(ownStyle) + edit.Style;
+        }
         Out += before;
         if (edit.Changed())
             WriteTag(Out, tag, edit);
         else
             Out += tag.Raw;
+        Out += after;
         BlockWritten(name);
+        if (name == "pre" && !isVoid) {
+            ++PreDepth;
+            PreStart = true;
+        }
         if (isVoid)
             Stack.pop_back();
     }
@@ -754,7 +900,10 @@ private:
             style += " font: " + it->second + ";";
         for (const auto& [property, value] : winners) {
             if (property == "font" || property == "font-size" || property == "line-height" ||
-                property == "text-align" || property.rfind("margin-", 0) == 0)
+                property == "text-align" || property.rfind("margin-", 0) == 0 ||
+                property == "background" || property == "background-image" ||
+                property == "background-repeat" || property == "background-position" ||
+                property == "background-attachment")
                 continue;
             style += " " + property + ": " + value + ";";
         }
@@ -860,8 +1009,6 @@ private:
                     padding[s] = ClampPx(*px);
             padded = padded || padding[s] > 0;
         }
-        if (!padded)
-            return;
         double margin[4];
         DefaultMargins(name, e.FontPx, margin);
         for (int s = 0; s < 4; ++s) {
@@ -872,16 +1019,14 @@ private:
                 if (const auto px = LengthPx(*length, e.FontPx, RootPx))
                     margin[s] = std::clamp(*px, -4096.0, 4096.0);
         }
-        std::string background;
-        if (const auto it = winners.find("background-color"); it != winners.end())
-            background = std::string(TrimView(it->second));
-        else if (const auto all = winners.find("background"); all != winners.end())
-            if (const auto parts = SplitSpaces(all->second); parts.size() == 1)
-                background = std::string(parts[0]);
-        if (EqualAscii(background, "transparent") || EqualAscii(background, "inherit"))
-            background.clear();
+        const TBackground background = BackgroundOf(winners);
+        const bool painted = !background.Colour.empty() || !background.Image.empty();
         auto px = [](double v) { return Px(v); };
-        if (background.empty() || TableDepth + 1 >= kMaxTableNesting) {
+        if (!painted || TableDepth + WrapDepth + 1 >= kMaxTableNesting) {
+            if (!background.Image.empty()) // Qt tiles it behind the block's text
+                edit.Style += " background-image: " + UrlText(background.Image) + ";";
+            if (!padded)
+                return;
             for (int s = 0; s < 4; ++s)
                 edit.Style +=
                     std::string(" margin") + sides[s] + ": " + px(margin[s] + padding[s]) + ";";
@@ -890,15 +1035,62 @@ private:
             return;
         }
         e.Wrapped = true;
+        ++WrapDepth;
         e.MarginBottom = margin[2];
         margin[0] = SiblingTop(margin[0]);
-        before = "<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" bgcolor=" +
-                 Quote(background) + " style=\"margin-top: " + px(margin[0]) +
-                 "; margin-right: " + px(margin[1]) + "; margin-bottom: " + px(margin[2]) +
-                 "; margin-left: " + px(margin[3]) +
-                 "\"><tr><td style=\"padding: " + px(padding[0]) + " " + px(padding[1]) + " " +
-                 px(padding[2]) + " " + px(padding[3]) + "\">";
+        // A picture repeated both ways is the table's own background, which Qt tiles as a
+        // browser does; one drawn once (or along one edge, which Qt cannot) stands once at its
+        // side of the box, the text beside it.
+        const bool tiled =
+            !background.Image.empty() && background.Repeat == TBackground::TRepeat::Both;
+        std::string style = "margin-top: " + px(margin[0]) + "; margin-right: " + px(margin[1]) +
+                            "; margin-bottom: " + px(margin[2]) + "; margin-left: " + px(margin[3]);
+        before = "<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\"";
+        if (!background.Colour.empty()) {
+            before += " bgcolor=" + Quote(background.Colour);
+            style += "; background-color: " + background.Colour;
+        }
+        if (tiled)
+            before += " background=" + Quote(background.Image);
+        before += " style=" + Quote(style) + "><tr><td style=\"padding: " + px(padding[0]) + " " +
+                  px(padding[1]) + " " + px(padding[2]) + " " + px(padding[3]) + "\">";
+        if (!background.Image.empty() && !tiled)
+            before += "<img src=" + Quote(background.Image) +
+                      (background.Horizontal > 0 ? " align=\"right\">" : " align=\"left\">");
         edit.Style += " margin: 0px; padding: 0px; background-color: transparent;";
+    }
+
+    // Qt draws an inline box's picture tiled across its text, whatever the page asks, so an
+    // icon meant to stand once beside a link covers the link. Drawn once, it is a picture
+    // beside the text: before it for a picture on the left or centre, after it for one on the
+    // right. A picture the page tiles itself is left to Qt, which tiles it as a browser does.
+    void InlineBackground(const TBackground& background, TElement& e, TTagEdit& edit,
+                          std::string& after) const {
+        if (background.Image.empty())
+            return;
+        if (background.Repeat == TBackground::TRepeat::Both) {
+            edit.Style += " background-image: " + UrlText(background.Image) + ";";
+            return;
+        }
+        after = IconBeside(background, e);
+    }
+
+    // A picture drawn once beside a line of text: before it for a picture on the left or centre,
+    // after it (into e's end) for one on the right.
+    std::string IconBeside(const TBackground& background, TElement& e) const {
+        TPaddedPicture icon;
+        icon.Source = background.Image;
+        const bool right = background.Horizontal > 0;
+        (right ? icon.Left : icon.Right) = kInlinePictureGap;
+        const char* align = background.Vertical < 0    ? "top"
+                            : background.Vertical == 0 ? "middle"
+                                                       : "baseline";
+        const std::string picture = "<img src=" + Quote(PaddedPictureName(icon)) +
+                                    " style=\"vertical-align: " + align + "\">";
+        if (!right)
+            return picture;
+        e.Trailing = picture;
+        return {};
     }
 
     // Floats from CSS become the align attribute; spacing becomes padding drawn into the
@@ -954,11 +1146,13 @@ private:
         std::vector<TDeclaration> inlineDeclarations;
         if (const TAttribute* style = tag.Find("style"))
             inlineDeclarations = ParseDeclarations(style->Value);
+        std::string picture;
         if (Stack.size() == 1 && !BodyOpen) {
             BodyOpen = true;
             Stack.push_back(element);
             const TWinners winners = Styles.Cascade(Stack, inlineDeclarations);
             TElement& e = Stack.back();
+            picture = BackgroundOf(winners).Image;
             if (const auto it = winners.find("line-height"); it != winners.end())
                 if (const auto line = ParseLineHeight(it->second, e.FontPx, RootPx))
                     e.Line = *line;
@@ -993,7 +1187,17 @@ private:
             }
         }
         TTagEdit edit;
-        edit.Style = " margin: 0px;";
+        if (WithoutBackgroundPictures(inlineDeclarations)) {
+            edit.ReplaceStyle = true;
+            edit.Style = WriteDeclarations(inlineDeclarations);
+        }
+        edit.Style += " margin: 0px;";
+        if (!picture.empty()) // the page's backdrop: Qt tiles it, as a browser does
+            edit.Style += " background-image: " + UrlText(picture) + ";";
+        // A keyword or relative size of the body is a browser's, in pixels: Qt's own keyword
+        // sizes are smaller.
+        if (Stack.size() == 2 && BodyRelativeSize)
+            edit.Style += " font-size: " + Px(BasePx) + ";";
         WriteTag(Out, tag, edit);
     }
 
@@ -1037,8 +1241,12 @@ private:
     bool BodyOpen = false;
     double RootPx = 16;
     double BasePx = 16;
+    bool BodyRelativeSize = false; // the body's size is written in pixels
     std::vector<TElement> Stack;
     int TableDepth = 0;
+    int WrapDepth = 0;     // blocks open inside tables written around them
+    int PreDepth = 0;      // listings open
+    bool PreStart = false; // nothing written yet inside the listing just opened
     // What ended just before the current tag, for the margins between siblings that Qt does
     // not collapse: it drops a block's bottom margin before a table, and adds a table's to the
     // next table's.

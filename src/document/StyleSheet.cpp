@@ -182,7 +182,15 @@ std::optional<std::string> FontShorthandLineHeight(const std::string& value) {
     return std::string(parts.front());
 }
 
-std::string NormaliseBlock(std::string_view body, double baseFontPx) {
+// A keyword size in pixels; none for anything else.
+std::optional<double> KeywordSizePx(std::string_view value, double defaultPx) {
+    const std::string v = LowerAscii(TrimView(value));
+    if (v == "smaller" || v == "larger" || ParseLength(v))
+        return std::nullopt;
+    return FontSizePx(v, defaultPx, defaultPx, defaultPx);
+}
+
+std::string NormaliseBlock(std::string_view body, double baseFontPx, double defaultPx) {
     std::vector<TDeclaration> list = ParseDeclarations(body);
     double fontPx = baseFontPx;
     bool changed = false;
@@ -202,13 +210,31 @@ std::string NormaliseBlock(std::string_view body, double baseFontPx) {
                 }
             }
         } else if (d.Name == "font") {
-            const std::string value = FontShorthandWithPixels(d.Value, fontPx, baseFontPx);
+            std::string value = FontShorthandWithPixels(d.Value, fontPx, baseFontPx);
+            // Qt takes a keyword size as a step from its own default, which it then lays over
+            // every size below it, pixels the page normaliser wrote included.
+            if (const auto size = FontShorthandSize(value))
+                if (const auto px = KeywordSizePx(*size, defaultPx)) {
+                    const auto at = LowerAscii(value).find(LowerAscii(*size));
+                    value.replace(at, size->size(), Px(*px));
+                }
             if (value != d.Value) {
                 d.Value = value;
                 changed = true;
             }
+        } else if (d.Name == "font-size" && IsRelativeFontSize(d.Value)) {
+            // The same for keywords; sizes relative to the parent the page normaliser writes
+            // on each element in pixels, which Qt's own reading of them would undo.
+            if (const auto px = KeywordSizePx(d.Value, defaultPx))
+                d.Value = Px(*px);
+            else
+                d.Name.clear();
+            changed = true;
         }
     }
+    std::erase_if(list, [](const TDeclaration& d) { return d.Name.empty(); });
+    // Pictures are the page normaliser's to place: Qt tiles any box's picture across it.
+    changed = WithoutBackgroundPictures(list) || changed;
     return changed ? WriteDeclarations(list) : std::string(body);
 }
 
@@ -225,6 +251,18 @@ void Expand(const std::string& name, const std::string& value, TWinners& winners
         winners[name + "-right"] = std::string(right);
         winners[name + "-bottom"] = std::string(bottom);
         winners[name + "-left"] = std::string(left);
+        return;
+    }
+    if (name == "background") {
+        static const char* const across[] = {"left", "center", "right"};
+        static const char* const down[] = {"top", "center", "bottom"};
+        static const char* const repeats[] = {"repeat", "repeat-x", "repeat-y", "no-repeat"};
+        const TBackground b = ParseBackgroundShorthand(value);
+        winners["background-color"] = b.Colour.empty() ? "transparent" : b.Colour;
+        winners["background-image"] = b.Image.empty() ? "none" : UrlText(b.Image);
+        winners["background-repeat"] = repeats[static_cast<int>(b.Repeat)];
+        winners["background-position"] =
+            std::string(across[b.Horizontal + 1]) + " " + down[b.Vertical + 1];
         return;
     }
     winners[name] = value;
@@ -345,6 +383,240 @@ std::optional<TLineHeight> ParseLineHeight(std::string_view value, double fontPx
 
 double LineHeightPx(const TLineHeight& line, double fontPx) {
     return line.Kind == TLineHeight::TKind::Factor ? ClampPx(line.Value * fontPx) : line.Value;
+}
+
+// ---- backgrounds ----
+
+std::optional<std::string> UrlValue(std::string_view token) {
+    token = TrimView(token);
+    if (!StartsWithAscii(token, "url(") || token.back() != ')')
+        return std::nullopt;
+    std::string_view inner = TrimView(token.substr(4, token.size() - 5));
+    if (inner.size() >= 2 && (inner.front() == '"' || inner.front() == '\'') &&
+        inner.back() == inner.front())
+        inner = inner.substr(1, inner.size() - 2);
+    return std::string(inner);
+}
+
+std::vector<std::string> SplitCssValue(std::string_view value) {
+    std::vector<std::string> parts;
+    std::string current;
+    int depth = 0;
+    char quote = 0;
+    for (char c : value) {
+        if (quote) {
+            current += c;
+            if (c == quote)
+                quote = 0;
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')' && depth > 0) {
+            --depth;
+        } else if (IsSpace(c) && depth == 0) {
+            if (!current.empty())
+                parts.push_back(std::move(current));
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    if (!current.empty())
+        parts.push_back(std::move(current));
+    return parts;
+}
+
+namespace {
+
+bool ReadRepeat(std::string_view token, TBackground& background) {
+    const std::string t = LowerAscii(token);
+    if (t == "repeat" || t == "space" || t == "round")
+        background.Repeat = TBackground::TRepeat::Both;
+    else if (t == "no-repeat")
+        background.Repeat = TBackground::TRepeat::None;
+    else if (t == "repeat-x")
+        background.Repeat = TBackground::TRepeat::X;
+    else if (t == "repeat-y")
+        background.Repeat = TBackground::TRepeat::Y;
+    else
+        return false;
+    return true;
+}
+
+// A position's keywords, per cents and lengths: the first value across, the second down, a
+// keyword of one axis wherever it stands. True when the tokens were all a position's.
+bool ReadPosition(const std::vector<std::string>& tokens, TBackground& background) {
+    int horizontal = -1, vertical = -1;
+    bool horizontalSet = false, verticalSet = false;
+    std::vector<int> loose; // values whose axis their place decides
+    for (const std::string& token : tokens) {
+        const std::string t = LowerAscii(token);
+        if (t == "left" || t == "right") {
+            horizontal = t == "left" ? -1 : 1;
+            horizontalSet = true;
+        } else if (t == "top" || t == "bottom") {
+            vertical = t == "top" ? -1 : 1;
+            verticalSet = true;
+        } else if (t == "center") {
+            loose.push_back(0);
+        } else if (const auto length = ParseLength(t)) {
+            if (length->Unit == "%")
+                loose.push_back(length->Value >= 75 ? 1 : length->Value > 25 ? 0 : -1);
+            else
+                loose.push_back(-1); // an offset from the left or top
+        } else {
+            return false;
+        }
+    }
+    for (int value : loose) {
+        if (!horizontalSet) {
+            horizontal = value;
+            horizontalSet = true;
+        } else if (!verticalSet) {
+            vertical = value;
+            verticalSet = true;
+        }
+    }
+    // One value alone centres the other axis.
+    if (horizontalSet && !verticalSet && tokens.size() == 1)
+        vertical = 0;
+    if (verticalSet && !horizontalSet && tokens.size() == 1)
+        horizontal = 0;
+    background.Horizontal = horizontal;
+    background.Vertical = vertical;
+    return true;
+}
+
+bool IsPositionWord(std::string_view token) {
+    const std::string t = LowerAscii(token);
+    return t == "left" || t == "right" || t == "top" || t == "bottom" || t == "center" ||
+           ParseLength(t).has_value();
+}
+
+void ReadColour(std::string_view value, TBackground& background) {
+    const std::string v(TrimView(value));
+    const std::string lower = LowerAscii(v);
+    if (lower == "transparent" || lower == "none" || lower == "inherit" || lower == "initial")
+        background.Colour.clear();
+    else
+        background.Colour = v;
+}
+
+} // namespace
+
+TBackground ParseBackgroundShorthand(std::string_view value) {
+    TBackground background;
+    {
+        std::vector<std::string> position;
+        for (const std::string& token : SplitCssValue(value)) {
+            const std::string lower = LowerAscii(token);
+            if (const auto url = UrlValue(token))
+                background.Image = *url;
+            else if (lower == "none")
+                background.Image.clear();
+            else if (ReadRepeat(token, background))
+                continue;
+            else if (lower == "scroll" || lower == "fixed" || lower == "local")
+                continue;
+            else if (IsPositionWord(token))
+                position.push_back(token);
+            else if (token != "/")
+                ReadColour(token, background);
+        }
+        if (!position.empty())
+            ReadPosition(position, background);
+    }
+    return background;
+}
+
+TBackground BackgroundOf(const std::map<std::string, std::string>& winners) {
+    TBackground background;
+    if (const auto all = winners.find("background"); all != winners.end())
+        background = ParseBackgroundShorthand(all->second);
+    if (const auto it = winners.find("background-color"); it != winners.end())
+        ReadColour(it->second, background);
+    if (const auto it = winners.find("background-image"); it != winners.end())
+        background.Image = UrlValue(it->second).value_or("");
+    if (const auto it = winners.find("background-repeat"); it != winners.end()) {
+        const auto parts = SplitSpaces(it->second);
+        if (parts.size() == 2) // "repeat no-repeat": across, down
+            background.Repeat =
+                EqualAscii(parts[0], "no-repeat")
+                    ? (EqualAscii(parts[1], "no-repeat") ? TBackground::TRepeat::None
+                                                         : TBackground::TRepeat::Y)
+                    : (EqualAscii(parts[1], "no-repeat") ? TBackground::TRepeat::X
+                                                         : TBackground::TRepeat::Both);
+        else if (parts.size() == 1)
+            ReadRepeat(parts[0], background);
+    }
+    if (const auto it = winners.find("background-position"); it != winners.end())
+        ReadPosition(SplitCssValue(it->second), background);
+    return background;
+}
+
+std::string UrlText(const std::string& url) {
+    std::string out = "url(\"";
+    for (char c : url)
+        if (c != '"')
+            out += c;
+    return out + "\")";
+}
+
+bool WithoutBackgroundPictures(std::vector<TDeclaration>& list) {
+    bool changed = false;
+    std::vector<TDeclaration> kept;
+    for (TDeclaration& d : list) {
+        if (d.Name == "background-image" || d.Name == "background-repeat" ||
+            d.Name == "background-position" || d.Name == "background-attachment") {
+            changed = true;
+            continue;
+        }
+        if (d.Name == "background") {
+            changed = true;
+            const TBackground background = ParseBackgroundShorthand(d.Value);
+            if (background.Colour.empty())
+                continue;
+            d.Name = "background-color";
+            d.Value = background.Colour;
+        }
+        kept.push_back(std::move(d));
+    }
+    list = std::move(kept);
+    return changed;
+}
+
+std::string RebaseUrls(std::string_view css, std::string_view sheetFolder) {
+    if (sheetFolder.empty())
+        return std::string(css);
+    const std::string lower = LowerAscii(css);
+    std::string out;
+    out.reserve(css.size() + 64);
+    size_t i = 0;
+    while (i < css.size()) {
+        const size_t start = lower.find("url(", i);
+        if (start == std::string::npos) {
+            out.append(css.substr(i));
+            break;
+        }
+        const size_t close = css.find(')', start);
+        if (close == std::string_view::npos) {
+            out.append(css.substr(i));
+            break;
+        }
+        out.append(css.substr(i, start - i));
+        const std::string url = UrlValue(css.substr(start, close + 1 - start)).value_or("");
+        const bool absolute = url.empty() || url[0] == '/' || url[0] == '\\' || url[0] == '#' ||
+                              url.find_first_of(":\"") != std::string::npos;
+        if (absolute)
+            out.append(css.substr(start, close + 1 - start));
+        else
+            out += "url(\"" + std::string(sheetFolder) + url + "\")";
+        i = close + 1;
+    }
+    return out;
 }
 
 // ---- declarations, selectors, rules ----
@@ -518,13 +790,15 @@ std::string WriteDeclarations(const std::vector<TDeclaration>& list) {
 }
 
 std::string NormaliseStyleSheet(std::string_view css, double baseFontPx, TSheetCut* cut,
-                                size_t maxRules) {
+                                size_t maxRules, double defaultFontPx) {
     const std::string clean = WithoutComments(css);
     std::string out;
     out.reserve(clean.size());
     const TSheetCut made = WalkStyleSheet(
         clean, maxRules,
-        [&](std::string_view, std::string_view body) { out += NormaliseBlock(body, baseFontPx); },
+        [&](std::string_view, std::string_view body) {
+            out += NormaliseBlock(body, baseFontPx, defaultFontPx);
+        },
         [&](std::string_view text) { out += text; });
     if (cut)
         *cut = made;

@@ -42,6 +42,39 @@ struct TLineHeight {
 std::optional<TLineHeight> ParseLineHeight(std::string_view value, double fontPx, double rootPx);
 double LineHeightPx(const TLineHeight& line, double fontPx);
 
+// ---- backgrounds ----
+struct TDeclaration;
+
+// A box's background as the winning declarations give it (the shorthand first, the longhands
+// over it).
+struct TBackground {
+    std::string Colour; // as written; empty for none or transparent
+    std::string Image;  // the url() as written, unquoted; empty for none
+    enum class TRepeat { Both, X, Y, None } Repeat = TRepeat::Both;
+    // Where a picture drawn once sits: -1 left or top, 0 centre, 1 right or bottom.
+    int Horizontal = -1, Vertical = -1;
+    bool operator==(const TBackground&) const = default;
+};
+
+// The value of a url() token ("url(a.png)", "url('a b.png')"); none for anything else.
+std::optional<std::string> UrlValue(std::string_view token);
+// The value split at spaces outside parentheses and quotes.
+std::vector<std::string> SplitCssValue(std::string_view value);
+// A "background" shorthand's parts; what it leaves out has its initial value.
+TBackground ParseBackgroundShorthand(std::string_view value);
+// From the winners of "background-color", "background-image", "background-repeat" and
+// "background-position" (the cascade expands the shorthand into them; TWinners below).
+TBackground BackgroundOf(const std::map<std::string, std::string>& winners);
+// A url() token naming url.
+std::string UrlText(const std::string& url);
+// Declarations without their background pictures: the picture's own properties left out, a
+// "background" shorthand kept as its colour alone. Qt draws any box's picture tiled across the
+// box, so the page normaliser places each element's picture itself. True when anything went.
+bool WithoutBackgroundPictures(std::vector<TDeclaration>& list);
+// Every relative url() of a linked sheet made relative to the page instead: sheetFolder is the
+// sheet's folder as the page names it ("css/" for "css/a.css"; empty for none).
+std::string RebaseUrls(std::string_view css, std::string_view sheetFolder);
+
 // ---- declarations, selectors, rules ----
 
 struct TDeclaration {
@@ -98,10 +131,12 @@ bool ScreenMedia(std::string_view media);
 TSheetCut ParseStyleSheet(std::string_view css, std::vector<TRule>& rules);
 
 // A style sheet with its line heights in pixels (per cent, em and bare factors taken of the
-// rule's own font size, else of baseFontPx); everything else kept.
+// rule's own font size, else of baseFontPx), keyword font sizes in pixels (of defaultFontPx, the
+// document's default size), other relative font sizes and background pictures left out (the
+// page normaliser writes them on each element); everything else kept.
 // cut (when given) says what the limits left out.
 std::string NormaliseStyleSheet(std::string_view css, double baseFontPx, TSheetCut* cut = nullptr,
-                                size_t maxRules = kMaxStyleRules);
+                                size_t maxRules = kMaxStyleRules, double defaultFontPx = 16);
 
 // ---- the cascade ----
 

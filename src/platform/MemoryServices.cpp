@@ -25,6 +25,9 @@ std::string TStderrDialogs::SaveFileDialog(const std::string&, const std::string
 void TRecordingDialogs::ShowMessage(const std::string& text, const TFontSpec*) {
     Entries.push_back({TKind::Message, text, {}});
 }
+void TRecordingDialogs::ShowNotice(const std::string& text) {
+    Entries.push_back({TKind::Notice, text, {}});
+}
 void TRecordingDialogs::ShowError(const std::string& text) {
     Entries.push_back({TKind::Error, text, {}});
 }
@@ -77,7 +80,16 @@ std::string TRecordingDialogs::FolderDialog(const std::string& title) {
 std::vector<std::string> TRecordingDialogs::Messages() const {
     std::vector<std::string> out;
     for (const auto& entry : Entries)
-        if (entry.Kind == TKind::Message || entry.Kind == TKind::Error)
+        if (entry.Kind == TKind::Message || entry.Kind == TKind::Error ||
+            entry.Kind == TKind::Notice)
+            out.push_back(entry.Text);
+    return out;
+}
+
+std::vector<std::string> TRecordingDialogs::Notices() const {
+    std::vector<std::string> out;
+    for (const auto& entry : Entries)
+        if (entry.Kind == TKind::Notice)
             out.push_back(entry.Text);
     return out;
 }

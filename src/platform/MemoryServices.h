@@ -25,7 +25,7 @@ public:
 // Records everything it is asked and answers from scripts; an unscripted dialog answers cancel.
 class TRecordingDialogs : public TDialogService {
 public:
-    enum class TKind { Message, Error, Confirm, OpenFile, SaveFile, Print, Folder };
+    enum class TKind { Message, Error, Confirm, OpenFile, SaveFile, Print, Folder, Notice };
     struct TEntry {
         TKind Kind;
         std::string Text;  // message text; for dialogs the filter (open) or file name (save)
@@ -35,6 +35,7 @@ public:
     using TPrintAnswer = std::function<bool(TPrintRequest& request)>;
 
     void ShowMessage(const std::string& text, const TFontSpec* font = nullptr) override;
+    void ShowNotice(const std::string& text) override;
     void ShowError(const std::string& text) override;
     bool Confirm(const std::string& text) override;
     std::string OpenFileDialog(const std::string& filter) override;
@@ -50,8 +51,10 @@ public:
     std::deque<std::string> FileAnswers;   // answers for file and folder dialogs, in order
     std::deque<bool> ConfirmAnswers;       // unscripted: No
 
-    // Texts of the message boxes and error dialogs, in order.
+    // Texts of the message boxes, notices and error dialogs, in order: all the user was told.
     std::vector<std::string> Messages() const;
+    // Texts of the notices alone.
+    std::vector<std::string> Notices() const;
     void Clear() { Entries.clear(); }
 };
 

@@ -3,6 +3,8 @@
 #include "platform/Codec1251.h"
 #include "platform/MemoryServices.h"
 
+#include <iostream>
+
 namespace {
 
 TStderrDialogs gStderrDialogs;
@@ -20,6 +22,14 @@ void TDialogService::ShowErrors(const std::string& heading, const std::vector<st
     for (const std::string& line : lines)
         text += "\r\n" + line;
     ShowError(text);
+}
+
+void TDialogService::ShowNotice(const std::string& text) {
+    std::string line;
+    for (char c : text)
+        if (c != '\r')
+            line += c == '\n' ? ' ' : c;
+    std::cerr << "chitalka: " << cp1251::ToUtf8(line) << std::endl;
 }
 
 bool TDialogService::PrintDialog(TPrintRequest&) {

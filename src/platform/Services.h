@@ -33,6 +33,10 @@ public:
     // A plain modal message box (the skin engine's box where the system shows one). font: the
     // message font a window asked for, or none.
     virtual void ShowMessage(const std::string& text, const TFontSpec* font = nullptr) = 0;
+    // A message that never waits for the user: what a page lacks (a picture, a style sheet).
+    // Windows show it where they can without a box; this default writes it as one line on
+    // standard error, which is where a run without a window (printing, --dump) says it too.
+    virtual void ShowNotice(const std::string& text);
     // The error dialog of configuration errors: error icon, a single button.
     virtual void ShowError(const std::string& text) = 0;
     // Several configuration errors of one window in one error dialog: the heading (the structure

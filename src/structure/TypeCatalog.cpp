@@ -90,6 +90,7 @@ constexpr TKeyInfo kHtml[] = {
     {"link_tree_ex", K::Object, "tree_ex"},
     {"link_tree", K::Object, "tree"},
     {"label_title", K::Object, "label"},
+    {"label_status", K::Object, "label"},
     {"font_name"},
     {"font_size"},
     {"move"},

@@ -82,9 +82,10 @@ THtmlEx::THtmlEx(QWidget* parent) : QWidget(parent) {
 
     Viewer = new TPageBrowser(this);
     // The viewer shows one document all along, the pages loaded into it by the document
-    // builder; it starts with the font and the resolution the viewer gave its own.
+    // builder; it starts with the viewer's font family at a browser's default size, and the
+    // resolution the viewer gave its own.
     Shown = new THtmlDocument(this);
-    Shown->setDefaultFont(Viewer->document()->defaultFont());
+    Shown->setDefaultFont(PageFont(Viewer->document()->defaultFont()));
     Shown->documentLayout()->setPaintDevice(Viewer->viewport());
     Shown->SetImporter([viewer = Viewer](const QString& html) { viewer->setHtml(html); });
     Viewer->setDocument(Shown);
@@ -197,10 +198,16 @@ void THtmlEx::LoadCentered(const std::string& html, const std::string& align) {
 }
 
 void THtmlEx::ReportProblems() {
-    // What the page lacks is said once, now that it is laid out.
-    const std::string report = Shown->TakeReport();
-    if (!report.empty())
-        Dialogs().ShowMessage(report);
+    // What the page lacks is told now that it is laid out, each name once in a run, and never in
+    // a box that waits: a collection whose every page links one missing style sheet would
+    // otherwise stop the reader at every page, and a run without a window for good.
+    const std::vector<std::string> notices = Shown->TakeNotices();
+    for (const std::string& notice : notices)
+        Dialogs().ShowNotice(notice);
+    NoticesTold(notices);
+}
+
+void THtmlEx::NoticesTold(const std::vector<std::string>&) {
 }
 
 void THtmlEx::LinkActivated(const QUrl& url) {
@@ -453,6 +460,27 @@ void TSkHtml::SetHistoryIndex(int index) {
     SetPosition(target.Position);
     HistoryPos = index;
     HistoryChanged();
+}
+
+void TSkHtml::NoticesTold(const std::vector<std::string>& notices) {
+    if (!StatusLabel)
+        return;
+    // The status line says it until a page brings nothing new; then its own text is back.
+    if (notices.empty()) {
+        if (StatusSaved) {
+            StatusLabel->SetFullCaption(StatusCaption);
+            StatusSaved = false;
+        }
+        return;
+    }
+    if (!StatusSaved) {
+        StatusCaption = StatusLabel->FullCaption;
+        StatusSaved = true;
+    }
+    std::string text;
+    for (const std::string& notice : notices)
+        text += (text.empty() ? "" : "; ") + notice;
+    StatusLabel->SetFullCaption(text);
 }
 
 void TSkHtml::HistoryChanged() {

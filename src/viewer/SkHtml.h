@@ -75,6 +75,9 @@ protected:
     virtual bool HandleLinkClick(const std::string& link);
     // Mouse and key events of the viewer; true when consumed.
     virtual bool ViewerInput(QEvent* event);
+    // What the page lacks was just told (each line new to this run; none for a page that brought
+    // nothing new).
+    virtual void NoticesTold(const std::vector<std::string>& notices);
     // The viewer's own link handling: anchors of the page, other documents, pictures.
     void FollowLink(const std::string& link);
     // Shows a document by its full name (a picture name shows the picture alone), scrolled to
@@ -118,6 +121,8 @@ public:
     TSkTreeEx* LinkedTreeEx = nullptr;
     TSkTree* LinkedTree = nullptr;
     TSkLabel* TitleLabel = nullptr;
+    // The window's status line: what a page lacks is shown there too (key "label_status").
+    TSkLabel* StatusLabel = nullptr;
 
     void FollowDocument(const std::string& name);
     bool Find(const std::string& text);
@@ -146,6 +151,7 @@ public:
 
 protected:
     void PageChanged(const std::string& previousFile, int previousPosition, bool fromFile) override;
+    void NoticesTold(const std::vector<std::string>& notices) override;
     bool HandleLinkClick(const std::string& link) override;
     bool ViewerInput(QEvent* event) override;
 
@@ -155,6 +161,8 @@ private:
 
     std::vector<THtmlHistoryEntry> HistoryList;
     int HistoryPos = 0;
+    std::string StatusCaption; // the status line's own text while it shows a notice
+    bool StatusSaved = false;
     int DragX = 0, DragY = 0;
     bool Dragging = false;
     bool Navigating = false; // a history move shows its entry without recording it

@@ -14,9 +14,11 @@
 #include "platform/QtText.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextFragment>
 
 #include <gtest/gtest.h>
@@ -174,3 +176,70 @@ TEST_F(TDocumentTest, PagesInOtherEncodingsShowTheirText) {
 }
 
 } // namespace
+
+namespace {
+
+// The pixel size the text (UTF-8) is laid out in.
+int PixelSizeOf(const QTextDocument& document, const std::string& utf8) {
+    const QTextCursor found = document.find(QString::fromStdString(utf8));
+    if (found.isNull())
+        return -1;
+    QTextCursor inside(found);
+    inside.setPosition(found.selectionStart() + 1);
+    return QFontInfo(inside.charFormat().font().resolve(document.defaultFont())).pixelSize();
+}
+
+} // namespace
+
+TEST_F(TDocumentTest, TextWithoutASizeIsABrowsersAndHeadingsScaleFromTheBody) {
+    const struct {
+        const char* BodyCss;
+        const char* Text;
+        int Px;
+    } cases[] = {
+        {"", "Текст", 16},
+        {"", "Первый", 32},
+        {"", "Второй", 24},
+        {"", "Третий", 19},
+        {"", "Четвёртый", 16},
+        {"", "Пятый", 13},
+        {"", "Шестой", 11},
+        {"", "мелко", 13},
+        {"", "крупно", 32},
+        {"", "половина", 24},
+        {"", "меньше", 13},
+        {"", "больше", 19},
+        // A small body: its text and the headings scale from it.
+        {"font-size: small", "Текст", 13},
+        {"font-size: small", "Первый", 26},
+        {"font-size: small", "Третий", 15},
+        {"font-size: small", "Четвёртый", 13},
+        {"font-size: small", "мелко", 13},
+        {"font-size: small", "меньше", 11},
+        {"font-size: small", "больше", 16},
+        {"font-size: small", "половина", 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.BodyCss) + " " + c.Text);
+        const auto document = THtmlDocumentBuilder().FromText(
+            W(std::string("<html><head><style>body { font-family: 'DejaVu Sans'; ") + c.BodyCss +
+              " }</style></head><body><h1>Первый</h1><h2>Второй</h2><h3>Третий</h3>"
+              "<h4>Четвёртый</h4><h5>Пятый</h5><h6>Шестой</h6><p>Текст</p>"
+              "<p style=\"font-size: small\">мелко</p><p style=\"font-size: xx-large\">крупно</p>"
+              "<p style=\"font-size: 150%\">половина</p><p><small>меньше</small> "
+              "<big>больше</big></p></body></html>"));
+        EXPECT_EQ(PixelSizeOf(*document, c.Text), c.Px);
+    }
+}
+
+TEST_F(TDocumentTest, AWideListingInAPaddedBlockStaysWithinThePage) {
+    std::string line;
+    for (int i = 0; i < 30; ++i)
+        line += "(word" + std::to_string(i) + " ";
+    const auto document = THtmlDocumentBuilder().SetWidth(400).FromText(
+        "<html><head><style>div.example { background-color: #eeeeec; padding: 12px }"
+        "</style></head><body><div class=\"example\"><pre>" +
+        line + "\n" + line + "</pre></div><p>after</p></body></html>");
+    EXPECT_LE(document->documentLayout()->documentSize().width(), 400.0);
+    EXPECT_NE(FromQString(document->toPlainText()).find("word29"), std::string::npos);
+}

@@ -325,3 +325,190 @@ TEST(PageNormaliserTest, MalformedPagesNeverBreakTheLoader) {
 }
 
 } // namespace
+
+// ---- backgrounds, listings ----
+
+// The padded picture a tag names, or none.
+std::optional<TPaddedPicture> PaddedIn(const std::string& tag) {
+    const auto src = tag.find("src=\"");
+    if (src == std::string::npos)
+        return std::nullopt;
+    const auto end = tag.find('"', src + 5);
+    return ParsePaddedPictureName(tag.substr(src + 5, end - src - 5));
+}
+
+TEST(PageNormaliserTest, AnInlineBoxsPictureStandsOnceBesideItsText) {
+    const struct {
+        const char* Css;
+        bool Before;       // the picture stands before the text; else after it
+        const char* Align; // its vertical alignment
+    } cases[] = {
+        {"a { background-image: url(i.png); background-repeat: no-repeat }", true, "top"},
+        {"a { background: url(\"i.png\") no-repeat center left; padding-left: 10px }", true,
+         "middle"},
+        {"a { background: #fff url('i.png') no-repeat right bottom }", false, "baseline"},
+        {"a { background-image: url(i.png); background-repeat: repeat-x; "
+         "background-position: 100% 50% }",
+         false, "middle"},
+        {"a { background: url(i.png) no-repeat 0 50% }", true, "middle"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Css);
+        const std::string html =
+            Normalise(std::string("<style>") + c.Css + "</style><p><a href=\"x.htm\">X</a>.</p>")
+                .Html;
+        const auto link = html.find("<a ");
+        ASSERT_NE(link, std::string::npos) << html;
+        // Qt never sees the picture as a background, which it would tile across the link.
+        EXPECT_EQ(html.find("url("), std::string::npos) << html;
+        const auto picture = html.find("<img", link);
+        ASSERT_NE(picture, std::string::npos) << html;
+        EXPECT_EQ(picture < html.find('X', link), c.Before) << html;
+        EXPECT_LT(picture, html.find("</a>")) << html; // inside the link: a click on it follows
+        const std::string tag = html.substr(picture, html.find('>', picture) + 1 - picture);
+        EXPECT_NE(tag.find(std::string("vertical-align: ") + c.Align), std::string::npos) << tag;
+        const auto padded = PaddedIn(tag);
+        ASSERT_TRUE(padded) << tag;
+        EXPECT_EQ(padded->Source, "i.png");
+        EXPECT_EQ(c.Before ? padded->Right : padded->Left, 3);
+        EXPECT_EQ(c.Before ? padded->Left : padded->Right, 0);
+    }
+    // A picture the page tiles itself is left for Qt to tile, as a browser does; the element's
+    // own style loses it there too.
+    const std::string tiled =
+        Normalise("<style>a { background: url(i.png) }</style><a href=\"x\">X</a>"
+                  "<a href=\"y\" style=\"color: red; background: blue url(j.png) no-repeat\">Y</a>")
+            .Html;
+    EXPECT_NE(TagBefore(tiled, "X").find("background-image: url(&quot;i.png&quot;)"),
+              std::string::npos)
+        << tiled;
+    EXPECT_NE(tiled.find("color: red; background-color: blue;"), std::string::npos) << tiled;
+    EXPECT_EQ(Count(tiled, "<img"), 1u) << tiled;
+}
+
+TEST(PageNormaliserTest, ABlocksBackgroundIsATableCellAroundIt) {
+    const struct {
+        const char* Css;
+        const char* Table;  // in the table written in front of the block
+        const char* InCell; // written in the cell before the block, or ""
+    } cases[] = {
+        // No padding: the colour alone puts the block in a cell (Qt paints a block's colour
+        // behind its own text only, not behind the blocks inside it).
+        {"div.h { background-color: #0e2426 }", "bgcolor=\"#0e2426\"", ""},
+        {"div.h { background: rgb(21, 21, 21) }", "background-color: rgb(21, 21, 21)", ""},
+        {"div.h { background: #123456 url(t.png) }", "background=\"t.png\"", ""},
+        {"div.h { background: url(t.png) no-repeat right top; padding: 4px }", "cellpadding=\"0\"",
+         "<img src=\"t.png\" align=\"right\">"},
+        {"div.h { background-image: url(t.png); background-repeat: no-repeat }", "<table",
+         "<img src=\"t.png\" align=\"left\">"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Css);
+        const std::string html =
+            Normalise(std::string("<style>") + c.Css +
+                      "</style><div class=\"h\"><h1 style=\"color: white\">X</h1></div>")
+                .Html;
+        const auto table = html.find("<table");
+        const auto cell = html.find("<td", table);
+        const auto block = html.find("<div class=\"h\"");
+        ASSERT_NE(table, std::string::npos) << html;
+        ASSERT_LT(cell, block) << html;
+        EXPECT_NE(html.substr(table, cell - table).find(c.Table), std::string::npos) << html;
+        EXPECT_NE(html.substr(cell, block - cell).find(c.InCell), std::string::npos) << html;
+        EXPECT_NE(html.find("</div></td></tr></table>"), std::string::npos) << html;
+        EXPECT_EQ(html.substr(0, table).find("url("), std::string::npos) << html;
+    }
+    // Without a background nothing is wrapped.
+    EXPECT_EQ(Normalise("<style>div { color: red }</style><div>X</div>").Html.find("<table"),
+              std::string::npos);
+}
+
+TEST(PageNormaliserTest, BlocksOnBackgroundsCountAsTableNesting) {
+    std::string body;
+    for (int i = 0; i < 40; ++i)
+        body += "<div>";
+    body += "<table><tr><td>X</td></tr></table>";
+    for (int i = 0; i < 40; ++i)
+        body += "</div>";
+    const std::string html = Normalise("<style>div { background-color: #eee }</style>" + body).Html;
+    EXPECT_LE(Count(html, "<table"), static_cast<size_t>(kMaxTableNesting)) << html;
+    EXPECT_EQ(Count(html, "<table"), Count(html, "</table>"));
+    EXPECT_NE(html.find('X'), std::string::npos);
+
+    // A block on a background right inside a table too deep to keep.
+    std::string tables;
+    for (int i = 0; i < kMaxTableNesting; ++i)
+        tables += "<table><tr><td>";
+    tables += "<div><table><tr><td>Y</td></tr></table></div>";
+    for (int i = 0; i < kMaxTableNesting; ++i)
+        tables += "</td></tr></table>";
+    const std::string deep =
+        Normalise("<style>div { background-color: #eee }</style><div>" + tables + "</div>").Html;
+    EXPECT_EQ(Count(deep, "<table"), Count(deep, "</table>")) << deep;
+    EXPECT_LE(Count(deep, "<table"), static_cast<size_t>(kMaxTableNesting)) << deep;
+    EXPECT_NE(deep.find('Y'), std::string::npos);
+}
+
+TEST(PageNormaliserTest, ALinkedSheetsPicturesAreTakenFromItsFolder) {
+    const std::string css = "div.h { background: url(../img/t.png) } "
+                            "div.k { background: url(/abs.png) } "
+                            "div.d { background: url(data:image/png;base64,AA==) }";
+    const std::string html =
+        Normalise("<link rel=\"stylesheet\" href=\"css/s.css\"><div class=\"h\">X</div>"
+                  "<div class=\"k\">Y</div><div class=\"d\">Z</div>",
+                  {{"css/s.css", css}})
+            .Html;
+    EXPECT_NE(html.find("background=\"css/../img/t.png\""), std::string::npos) << html;
+    EXPECT_NE(html.find("background=\"/abs.png\""), std::string::npos) << html;
+    EXPECT_NE(html.find("background=\"data:image/png;base64,AA==\""), std::string::npos) << html;
+    // An alternate sheet is not the page's.
+    const std::string alternate =
+        Normalise("<link rel=\"alternate stylesheet\" href=\"css/s.css\"><div class=\"h\">X</div>",
+                  {{"css/s.css", css}})
+            .Html;
+    EXPECT_EQ(alternate.find("<table"), std::string::npos) << alternate;
+    // The sheet Qt reads keeps no picture.
+    const TNormalisedPage page =
+        Normalise("<link rel=\"stylesheet\" href=\"css/s.css\">", {{"css/s.css", css}});
+    ASSERT_EQ(page.Sheets.size(), 1u);
+    EXPECT_EQ(page.Sheets[0].second.find("url("), std::string::npos) << page.Sheets[0].second;
+}
+
+TEST(PageNormaliserTest, ListingsWrapAtThePagesWidth) {
+    // Line ends become line breaks (Qt would make each line a paragraph with the listing's
+    // margins); the one right after the start tag is not the listing's.
+    EXPECT_NE(Normalise("<pre>\r\none\r\ntwo\n\nfour</pre>").Html.find("one<br>two<br><br>four"),
+              std::string::npos);
+    EXPECT_NE(Normalise("<p>a\nb</p>").Html.find("a\nb"), std::string::npos);
+    const std::string html = Normalise("<pre>X</pre><pre style=\"color: red\">Y</pre>").Html;
+    EXPECT_NE(TagBefore(html, "X").find("white-space: pre-wrap"), std::string::npos) << html;
+    EXPECT_NE(TagBefore(html, "Y").find("color: red; white-space: pre-wrap"), std::string::npos)
+        << html;
+}
+
+TEST(PageNormaliserTest, TextAfterABlockInsideABlockStartsALineOfItsOwn) {
+    // Qt ran such text on into the block's last line: a heading's title and the link under it
+    // shared a line.
+    const struct {
+        const char* Html;
+        const char* Expected; // the text in a block of its own, or "" for nothing written
+    } cases[] = {
+        {"<div><h1>T</h1>after <a href=\"x\">link</a></div>",
+         ">after <a href=\"x\">link</a></div>"},
+        {"<blockquote><p>p</p>after</blockquote>", ">after</div></blockquote>"},
+        {"<div><p>p</p><b>bold</b> after<p>next</p></div>", "><b>bold</b> after</div><p>next"},
+        {"<div>before<p>p</p></div>", ""},
+        {"<p>one</p>two", ""}, // the body: Qt starts a block there itself
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Html);
+        const std::string html = Normalise(c.Html).Html;
+        const std::string anonymous = "<div style=\"margin: 0px; padding: 0px;";
+        if (*c.Expected) {
+            ASSERT_EQ(Count(html, anonymous), 1u) << html;
+            EXPECT_NE(html.find(c.Expected, html.find(anonymous)), std::string::npos) << html;
+        } else {
+            EXPECT_EQ(Count(html, anonymous), 0u) << html;
+        }
+    }
+}

@@ -20,6 +20,40 @@ TEST(StyleSheetTest, StyleSheetsKeepTheirRulesWithLineHeightsInPixels) {
     EXPECT_EQ(NormaliseStyleSheet("p { color: red }", 16), "p { color: red }");
 }
 
+TEST(StyleSheetTest, TheSheetQtReadsHasNoRelativeSizesNorPictures) {
+    const struct {
+        const char* Css;
+        const char* Expected; // the rule's body as Qt reads it
+    } cases[] = {
+        // Qt takes a keyword as a step from its own default and lays it over the pixels the
+        // page normaliser writes below it.
+        {"body { font-size: small }", " font-size: 13px; "},
+        {"h1 { font-size: x-large; color: red }", " font-size: 24px; color: red; "},
+        {"p { font: bold small serif }", " font: bold 13px serif; "},
+        // Sizes relative to the parent are written on each element.
+        {"p { font-size: 80%; color: red }", " color: red; "},
+        {"p { font-size: smaller }", " "},
+        {"p { font-size: 12px }", "p { font-size: 12px }"},
+        // Pictures too: Qt would tile them across any box.
+        {"a { background: #fff url(i.png) no-repeat; color: red }",
+         " background-color: #fff; color: red; "},
+        {"a { background-image: url(i.png); background-position: left }", " "},
+        {"a { background: url(i.png) }", " "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Css);
+        const std::string css = NormaliseStyleSheet(c.Css, 16, nullptr, kMaxStyleRules, 16);
+        const std::string expected = c.Expected;
+        if (expected.find('{') != std::string::npos) {
+            EXPECT_EQ(css, expected);
+        } else {
+            const auto open = css.find('{'), close = css.rfind('}');
+            ASSERT_NE(close, std::string::npos) << css;
+            EXPECT_EQ(css.substr(open + 1, close - open - 1), expected);
+        }
+    }
+}
+
 TEST(StyleSheetTest, FontSizesAndLineHeightsInPixels) {
     struct TCase {
         const char* Value;

@@ -221,13 +221,39 @@ TEST_F(TSameShowTest, ADocumentInTheArchiveShowsAsTheSameFilesOnDisk) {
     EXPECT_EQ(archived.Messages, std::vector<std::string>{});
 }
 
-TEST_F(TViewTest, MissingPicturesAndSheetsAreSaidOnceAndLeftOut) {
-    File("a.htm", Page("А", "<p><img src=\"none.png\"><img src=\"none.png\">text</p>",
-                       "<link rel=\"stylesheet\" href=\"none.css\">"));
-    MakeView().LoadFile("a.htm");
+TEST_F(TViewTest, MissingPicturesAndSheetsAreToldOnceInARunWithoutABox) {
+    // A collection whose every page links one style sheet it lacks.
+    const std::string sheet = "<link rel=\"stylesheet\" href=\"none.css\">";
+    File("a.htm", Page("А", "<p><img src=\"none.png\"><img src=\"none.png\">text</p>", sheet));
+    File("b.htm", Page("Б", "<p>more <img src=\"gone.png\"></p>", sheet));
+    File("c.htm", Page("В", "<p>last</p>", sheet));
+    TSkLabel status(nullptr);
+    status.SetFullCaption(W("Подсказка"));
+    TSkHtml& view = MakeView();
+    view.StatusLabel = &status;
+
+    view.LoadFile("a.htm");
     EXPECT_NE(Text().find("text"), std::string::npos);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"Не найден файл \r\n" + Full("none.css") +
-                                                   "\r\n" + Full("none.png")});
+    const std::vector<std::string> first = {"Не найден файл " + Full("none.css"),
+                                            "Не найден файл " + Full("none.png")};
+    std::vector<std::string> notices;
+    for (const std::string& text : Dialogs.Notices())
+        notices.push_back(cp1251::ToUtf8(text));
+    EXPECT_EQ(notices, first);
+    EXPECT_EQ(Messages(), first); // nothing else: no box
+    EXPECT_EQ(ModalRuns, 0);
+    EXPECT_EQ(cp1251::ToUtf8(status.FullCaption), first[0] + "; " + first[1]);
+
+    // The next pages tell only what is new; a page with nothing new gives the status line back.
+    view.LoadFile("b.htm");
+    EXPECT_EQ(Messages().size(), 3u);
+    EXPECT_EQ(Messages().back(), "Не найден файл " + Full("gone.png"));
+    EXPECT_EQ(cp1251::ToUtf8(status.FullCaption), Messages().back());
+    view.LoadFile("c.htm");
+    view.LoadFile("a.htm");
+    EXPECT_EQ(Messages().size(), 3u);
+    EXPECT_EQ(cp1251::ToUtf8(status.FullCaption), "Подсказка");
+    EXPECT_EQ(ModalRuns, 0);
 }
 
 // Pictures stand in the document's text as U+FFFC; copied text leaves them out, the copied page

@@ -148,6 +148,8 @@ void RegisterHtmlType(TObjectTypes& types) {
         [](TSkStract& e, T* v, const std::string& value) { v->LinkedTree = e.GetTree(value); });
     d.Keys["label_title"] = ForControl<T>(
         [](TSkStract& e, T* v, const std::string& value) { v->TitleLabel = e.GetLabel(value); });
+    d.Keys["label_status"] = ForControl<T>(
+        [](TSkStract& e, T* v, const std::string& value) { v->StatusLabel = e.GetLabel(value); });
     d.Keys["font_name"] = ForControl<T>([](TSkStract&, T* view, const std::string& value) {
         QFont font = view->Viewer->document()->defaultFont();
         font.setFamily(ToQString(value));
