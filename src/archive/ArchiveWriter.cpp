@@ -51,3 +51,59 @@ std::string BuildArchive(const std::vector<TArchiveItem>& items) {
                              static_cast<int32_t>(offsets[i]), items[i].Flag);
     return out;
 }
+
+TArchiveStreamWriter::TArchiveStreamWriter(IArchiveSink& sink) : Sink(sink) {
+}
+
+bool TArchiveStreamWriter::BeginEntry(const std::string& name, uint8_t flag) {
+    if (name.size() > 255)
+        throw std::length_error("entry name longer than 255 bytes: " + name);
+    if (InEntry) {
+        CloseEntry();
+    } else if (Written == 0) {
+        std::string header = "BMA";
+        PutInt(header, 0, 4);
+        PutInt(header, 0, 8); // directory offset, written over in Finish
+        if (!Sink.Append(header.data(), header.size()))
+            return false;
+        Written = header.size();
+    }
+    EntryName = name;
+    EntryFlag = flag;
+    EntryOffset = Written;
+    InEntry = true;
+    return true;
+}
+
+bool TArchiveStreamWriter::AppendData(const char* data, size_t size) {
+    if (Written + size > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+        throw std::length_error("archive larger than 2 GiB");
+    const char* out = data;
+    if (EntryFlag == 1) {
+        Scrambled.resize(size);
+        for (size_t i = 0; i < size; ++i)
+            Scrambled[i] = static_cast<char>(static_cast<unsigned char>(data[i]) ^ 0xC9);
+        out = Scrambled.data();
+    }
+    if (size > 0 && !Sink.Append(out, size))
+        return false;
+    Written += size;
+    return true;
+}
+
+void TArchiveStreamWriter::CloseEntry() {
+    AppendDirectoryEntry(Directory, EntryName, static_cast<int32_t>(Written - EntryOffset),
+                         static_cast<int32_t>(EntryOffset), EntryFlag);
+    InEntry = false;
+}
+
+bool TArchiveStreamWriter::Finish() {
+    // No entries: the empty file, as BuildArchive gives.
+    if (!InEntry)
+        return true;
+    CloseEntry();
+    std::string dirOffset;
+    PutInt(dirOffset, Written, 8);
+    return Sink.Append(Directory.data(), Directory.size()) &&
+           Sink.WriteAt(7, dirOffset.data(), dirOffset.size());
+}

@@ -16,6 +16,37 @@ struct TArchiveItem {
 // past the 2 GiB that 32-bit offsets reach.
 std::string BuildArchive(const std::vector<TArchiveItem>& items);
 
+// Where a streamed archive goes: appended in order, and the header's directory offset is written
+// over once the data is out.
+class IArchiveSink {
+public:
+    virtual ~IArchiveSink() = default;
+    virtual bool Append(const char* data, size_t size) = 0;
+    virtual bool WriteAt(uint64_t offset, const char* data, size_t size) = 0;
+};
+
+// The same bytes as BuildArchive, written entry by entry, so that only the directory is held in
+// memory: BeginEntry, any number of AppendData, then the next entry or Finish. Throws like
+// BuildArchive; returns false when the sink fails.
+class TArchiveStreamWriter {
+public:
+    explicit TArchiveStreamWriter(IArchiveSink& sink);
+    bool BeginEntry(const std::string& name, uint8_t flag);
+    bool AppendData(const char* data, size_t size);
+    bool Finish();
+
+private:
+    IArchiveSink& Sink;
+    std::string Directory;
+    std::string Scrambled;
+    uint64_t Written = 0;
+    uint64_t EntryOffset = 0;
+    std::string EntryName;
+    uint8_t EntryFlag = 0;
+    bool InEntry = false;
+    void CloseEntry();
+};
+
 // A directory entry written by hand, for archives that a writer would never make.
 void AppendDirectoryEntry(std::string& out, const std::string& name, int32_t size, int32_t offset,
                           uint8_t flag);

@@ -1,6 +1,7 @@
 #include "DiscFixture.h"
 
 #include "archive/Archive.h"
+#include "archive/ArchiveWriter.h"
 #include "common/TestSupport.h"
 #include "platform/HostPath.h"
 #include "platform/MemoryServices.h"
@@ -508,4 +509,65 @@ TEST(ScanDirectory, DirectoryStartUsesTheLow32BitsSigned) {
     EXPECT_EQ(DirectoryStart(0x100000017LL), 0x17);
     EXPECT_EQ(DirectoryStart(0x80000000LL), INT32_MIN);
     EXPECT_EQ(DirectoryStart(-1), -1);
+}
+
+namespace {
+
+// Collects a streamed archive in memory; fails every write from FailAfter appends on.
+class TStringSink : public IArchiveSink {
+public:
+    bool Append(const char* data, size_t size) override {
+        if (Appends++ >= FailAfter)
+            return false;
+        Bytes.append(data, size);
+        return true;
+    }
+    bool WriteAt(uint64_t offset, const char* data, size_t size) override {
+        if (offset + size > Bytes.size())
+            return false;
+        Bytes.replace(offset, size, data, size);
+        return true;
+    }
+    std::string Bytes;
+    size_t Appends = 0;
+    size_t FailAfter = static_cast<size_t>(-1);
+};
+
+} // namespace
+
+// The streaming writer gives the whole-archive writer's bytes, however the data is cut into pieces.
+TEST(ArchiveStreamWriter, SameBytesAsBuildArchive) {
+    std::mt19937 random(5);
+    std::vector<TArchiveItem> items;
+    for (int i = 0; i < 12; ++i) {
+        std::string bytes(i == 3 ? 0 : random() % 5000, '\0');
+        for (char& c : bytes)
+            c = static_cast<char>(random() & 0xFF);
+        items.push_back({W("папка\\файл") + std::to_string(i), bytes, static_cast<uint8_t>(i % 2)});
+    }
+    for (const size_t piece : {size_t{1}, size_t{7}, size_t{4096}, size_t{1} << 20}) {
+        TStringSink sink;
+        TArchiveStreamWriter writer(sink);
+        for (const auto& item : items) {
+            ASSERT_TRUE(writer.BeginEntry(item.Name, item.Flag));
+            for (size_t at = 0; at < item.Bytes.size(); at += piece)
+                ASSERT_TRUE(writer.AppendData(item.Bytes.data() + at,
+                                              std::min(piece, item.Bytes.size() - at)));
+        }
+        ASSERT_TRUE(writer.Finish());
+        EXPECT_TRUE(sink.Bytes == BuildArchive(items)) << "pieces of " << piece;
+    }
+
+    // No entries: the empty file, as before.
+    TStringSink empty;
+    EXPECT_TRUE(TArchiveStreamWriter(empty).Finish());
+    EXPECT_EQ(empty.Bytes, "");
+
+    // A name too long is refused as the whole-archive writer refuses it; a failing sink is told.
+    TStringSink sink;
+    TArchiveStreamWriter writer(sink);
+    EXPECT_THROW(writer.BeginEntry(std::string(256, 'a'), 0), std::length_error);
+    sink.FailAfter = 1;
+    ASSERT_TRUE(writer.BeginEntry("a.txt", 0));
+    EXPECT_FALSE(writer.AppendData("abc", 3));
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <random>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -472,6 +473,46 @@ TEST_F(DiscToolTest, PackEmptyFolderAndArchiveInsideIt) {
         r = Run({"list", Path("disc/interface.dat")});
         EXPECT_EQ(r.Out, "a.txt\t1\t15\t0\n") << run;
     }
+}
+
+// pack reads each file in pieces and writes it straight to the archive; the bytes are still those
+// of the whole-archive writer: files larger than a piece, empty ones, scrambled ones, subfolders.
+TEST_F(DiscToolTest, PackStreamsTheSameBytesAsTheWholeArchiveWriter) {
+    std::mt19937 random(23);
+    auto randomBytes = [&random](size_t size) {
+        std::string bytes(size, '\0');
+        for (char& c : bytes)
+            c = static_cast<char>(random() & 0xFF);
+        return bytes;
+    };
+    struct TFile {
+        std::string Relative; // UTF-8
+        std::string Stored;   // Windows-1251, as the archive names it
+        size_t Size;
+        uint8_t Flag;
+    };
+    const std::vector<TFile> files = {
+        {"A.txt", "a.txt", 5, 0},
+        {"big.bin", "big.bin", (5u << 20) / 2 + 7, 0}, // over two reading pieces
+        {"exact.doc", "exact.doc", 1u << 20, 1},       // exactly one piece, scrambled
+        {"empty.doc", "empty.doc", 0, 1},
+        {"Папка/Очерк.doc", W("папка\\очерк.doc"), 300000, 1},
+        {"Папка/sub/z.htm", W("папка\\sub\\z.htm"), 3u << 20, 0},
+    };
+    std::vector<TArchiveItem> items;
+    for (const auto& f : files) {
+        TArchiveItem item{f.Stored, randomBytes(f.Size), f.Flag};
+        Dir.Write("src/" + f.Relative, item.Bytes);
+        items.push_back(std::move(item));
+    }
+    std::sort(items.begin(), items.end(),
+              [](const TArchiveItem& a, const TArchiveItem& b) { return a.Name < b.Name; });
+    const TResult r = Run({"pack", Path("src"), Path("out.dat"), "--scramble", "*.doc"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const std::string packed = ReadFileBytes(Path("out.dat"));
+    const std::string expected = BuildArchive(items);
+    ASSERT_EQ(packed.size(), expected.size());
+    EXPECT_TRUE(packed == expected) << "the archives differ";
 }
 
 TEST_F(DiscToolTest, Usage) {

@@ -62,55 +62,87 @@ private:
     TStderrDialogs Console;
 };
 
-bool ReadWholeFile(const fs::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        return false;
-    out = std::move(text).str();
-    return true;
-}
+// An archive being written: a temporary file in the target's folder, renamed over the target only
+// when complete, so that a failed run leaves any earlier archive whole.
+class TAtomicFile : public IArchiveSink {
+public:
+    explicit TAtomicFile(const fs::path& target) : Target(target) {
+        const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+        TempPath = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+        Fd = mkstemp(TempPath.data());
+        if (Fd < 0) {
+            Fail();
+            return;
+        }
+        const mode_t mask = umask(0);
+        umask(mask);
+        if (fchmod(Fd, 0666 & ~mask) != 0)
+            Fail();
+    }
+    ~TAtomicFile() override {
+        if (Fd >= 0)
+            close(Fd);
+        if (!Committed && !TempPath.empty())
+            unlink(TempPath.c_str());
+    }
+    TAtomicFile(const TAtomicFile&) = delete;
+    TAtomicFile& operator=(const TAtomicFile&) = delete;
 
-// Writes through a temporary file in the same folder and renames it over the target, so that a
-// failed run leaves any earlier archive whole.
-bool WriteAtomically(const fs::path& target, const std::string& bytes, std::string& error) {
-    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
+    bool Ok() const { return Error.empty(); }
+    const std::string& ErrorText() const { return Error; }
+
+    bool Append(const char* data, size_t size) override {
+        while (Ok() && size > 0) {
+            const ssize_t n = write(Fd, data, size);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                Fail();
+                break;
+            }
+            data += n;
+            size -= static_cast<size_t>(n);
+        }
+        return Ok();
     }
-    const mode_t mask = umask(0);
-    umask(mask);
-    bool ok = fchmod(fd, 0666 & ~mask) == 0;
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += static_cast<size_t>(n);
+    bool WriteAt(uint64_t offset, const char* data, size_t size) override {
+        while (Ok() && size > 0) {
+            const ssize_t n = pwrite(Fd, data, size, static_cast<off_t>(offset));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                Fail();
+                break;
+            }
+            data += n;
+            offset += static_cast<uint64_t>(n);
+            size -= static_cast<size_t>(n);
+        }
+        return Ok();
     }
-    ok = ok && fsync(fd) == 0;
-    if (!ok)
-        error = std::strerror(errno);
-    if (close(fd) != 0 && ok) {
-        error = std::strerror(errno);
-        ok = false;
+    bool Commit() {
+        if (Ok() && fsync(Fd) != 0)
+            Fail();
+        if (Fd >= 0 && close(Fd) != 0 && Ok())
+            Fail();
+        Fd = -1;
+        if (Ok() && std::rename(TempPath.c_str(), Target.c_str()) != 0)
+            Fail();
+        Committed = Ok();
+        return Committed;
     }
-    if (ok && std::rename(pattern.c_str(), target.c_str()) != 0) {
-        error = std::strerror(errno);
-        ok = false;
+
+private:
+    void Fail() {
+        if (Error.empty())
+            Error = std::strerror(errno);
     }
-    if (!ok)
-        unlink(pattern.c_str());
-    return ok;
-}
+    fs::path Target;
+    std::string TempPath;
+    int Fd = -1;
+    bool Committed = false;
+    std::string Error;
+};
 
 bool IsInside(const fs::path& path, const fs::path& root) {
     const auto [rootEnd, pathAt] =
@@ -430,30 +462,48 @@ int PackCommand(const TDiscArgs& args) {
     if (failed)
         return kExitFailure;
 
-    std::vector<TArchiveItem> items;
-    items.reserve(byName.size());
-    for (const auto& [stored, source] : byName) {
-        TArchiveItem item;
-        item.Name = stored;
-        if (!ReadWholeFile(source.Path, item.Bytes)) {
-            ReportError(source.Path.string() + ": cannot be read");
-            return kExitFailure;
-        }
-        for (const auto& glob : globs)
-            if (GlobMatches(glob, source.Relative))
-                item.Flag = 1;
-        items.push_back(std::move(item));
+    // Each file goes to the archive as it is read, in pieces: memory holds one piece and the
+    // directory, never the archive.
+    TAtomicFile file(out);
+    if (!file.Ok()) {
+        ReportError(out.string() + ": " + file.ErrorText());
+        return kExitFailure;
     }
-    std::string bytes;
+    TArchiveStreamWriter writer(file);
+    std::vector<char> buffer(1 << 20);
     try {
-        bytes = BuildArchive(items);
+        for (const auto& [stored, source] : byName) {
+            uint8_t flag = 0;
+            for (const auto& glob : globs)
+                if (GlobMatches(glob, source.Relative))
+                    flag = 1;
+            std::ifstream in(source.Path, std::ios::binary);
+            if (!in) {
+                ReportError(source.Path.string() + ": cannot be read");
+                return kExitFailure;
+            }
+            if (!writer.BeginEntry(stored, flag))
+                break;
+            bool written = true;
+            while (written && in) {
+                in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+                written = writer.AppendData(buffer.data(), static_cast<size_t>(in.gcount()));
+            }
+            if (in.bad()) {
+                ReportError(source.Path.string() + ": cannot be read");
+                return kExitFailure;
+            }
+            if (!written)
+                break;
+        }
+        if (file.Ok())
+            writer.Finish();
     } catch (const std::length_error& e) {
         ReportError(out.string() + ": " + e.what());
         return kExitFailure;
     }
-    std::string error;
-    if (!WriteAtomically(out, bytes, error)) {
-        ReportError(out.string() + ": " + error);
+    if (!file.Commit()) {
+        ReportError(out.string() + ": " + file.ErrorText());
         return kExitFailure;
     }
     return kExitOk;
