@@ -39,23 +39,22 @@ bool TRecordingDialogs::Confirm(const std::string& text) {
     ConfirmAnswers.pop_front();
     return answer;
 }
-std::string TRecordingDialogs::OpenFileDialog(const std::string& filter) {
-    Entries.push_back({TKind::OpenFile, filter, {}});
+std::string TRecordingDialogs::NextFileAnswer() {
     if (FileAnswers.empty())
         return {};
     std::string answer = FileAnswers.front();
     FileAnswers.pop_front();
     return answer;
 }
+std::string TRecordingDialogs::OpenFileDialog(const std::string& filter) {
+    Entries.push_back({TKind::OpenFile, filter, {}});
+    return NextFileAnswer();
+}
 std::string TRecordingDialogs::SaveFileDialog(const std::string& fileName,
                                               const std::string& defaultExt,
                                               const std::string& filter) {
     Entries.push_back({TKind::SaveFile, fileName, defaultExt + "|" + filter});
-    if (FileAnswers.empty())
-        return {};
-    std::string answer = FileAnswers.front();
-    FileAnswers.pop_front();
-    return answer;
+    return NextFileAnswer();
 }
 bool TRecordingDialogs::PrintDialog(TPrintRequest& request) {
     Entries.push_back({TKind::Print,
@@ -70,11 +69,7 @@ bool TRecordingDialogs::PrintDialog(TPrintRequest& request) {
 
 std::string TRecordingDialogs::FolderDialog(const std::string& title) {
     Entries.push_back({TKind::Folder, title, {}});
-    if (FileAnswers.empty())
-        return {};
-    std::string answer = FileAnswers.front();
-    FileAnswers.pop_front();
-    return answer;
+    return NextFileAnswer();
 }
 
 std::vector<std::string> TRecordingDialogs::Messages() const {

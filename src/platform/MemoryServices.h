@@ -56,6 +56,10 @@ public:
     // Texts of the notices alone.
     std::vector<std::string> Notices() const;
     void Clear() { Entries.clear(); }
+
+private:
+    // The next scripted answer of a file or folder dialog; none: cancel.
+    std::string NextFileAnswer();
 };
 
 class TMemorySettings : public TSettingsStore {

@@ -54,6 +54,15 @@ private:
     TProgramFolderGuard Guard;
 };
 
+// The text so many times over: the bulk of a hostile file.
+inline std::string Repeat(const std::string& text, int times) {
+    std::string out;
+    out.reserve(text.size() * static_cast<size_t>(times));
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
 std::string ReadFileBytes(const std::filesystem::path& path);
 std::string FixturePath(const std::string& relative); // under tests/fixtures
 std::string BinaryDir();                              // the build folder

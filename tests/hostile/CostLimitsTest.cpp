@@ -31,14 +31,6 @@ bool Mentions(const std::string& report, const std::string& utf8) {
     return report.find(W(utf8)) != std::string::npos;
 }
 
-std::string Repeat(const std::string& text, int times) {
-    std::string out;
-    out.reserve(text.size() * static_cast<size_t>(times));
-    for (int i = 0; i < times; ++i)
-        out += text;
-    return out;
-}
-
 std::string Page(const std::string& head, const std::string& body) {
     return "<html><head>" + head + "</head><body>" + body + "</body></html>";
 }

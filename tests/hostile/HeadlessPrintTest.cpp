@@ -12,13 +12,6 @@
 
 namespace {
 
-std::string Repeat(const std::string& text, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i)
-        out += text;
-    return out;
-}
-
 struct TPrintRun {
     int Status = -1;
     std::string Err;

@@ -23,14 +23,6 @@
 
 namespace {
 
-std::string Repeat(const std::string& text, int times) {
-    std::string out;
-    out.reserve(text.size() * static_cast<size_t>(times));
-    for (int i = 0; i < times; ++i)
-        out += text;
-    return out;
-}
-
 // The number of an attribute in a tag ("width=\"120\""); -1 when absent.
 int64_t AttributeNumber(const std::string& tag, const std::string& name) {
     const size_t at = tag.find(name + "=\"");

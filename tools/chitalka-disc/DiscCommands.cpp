@@ -92,17 +92,9 @@ public:
     const std::string& ErrorText() const { return Error; }
 
     bool Append(const char* data, size_t size) override {
-        while (Ok() && size > 0) {
-            const ssize_t n = write(Fd, data, size);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                Fail();
-                break;
-            }
-            data += n;
-            size -= static_cast<size_t>(n);
-        }
+        // The archive is written front to back; only the header is written again at its place.
+        if (WriteAt(End, data, size))
+            End += size;
         return Ok();
     }
     bool WriteAt(uint64_t offset, const char* data, size_t size) override {
@@ -140,6 +132,7 @@ private:
     fs::path Target;
     std::string TempPath;
     int Fd = -1;
+    uint64_t End = 0; // where the next appended bytes go
     bool Committed = false;
     std::string Error;
 };
